@@ -1,0 +1,8 @@
+#pragma once
+
+// What a check found: whether the "KK" notice is due (the hidden cell is cell 1) and whether the cursor
+// stands on the hidden cell.
+struct CheckOutcome {
+    bool ShowKK = false;
+    bool Hit = false;
+};

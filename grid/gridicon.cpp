@@ -1,0 +1,10 @@
+#include "gridicon.h"
+
+#include "tessmir.xpm"
+
+#include <QPixmap>
+
+QIcon GridIcon()
+{
+    return QIcon(QPixmap(tessmir_xpm));
+}

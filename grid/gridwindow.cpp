@@ -1,0 +1,194 @@
+#include "gridwindow.h"
+
+#include "addrecord.h"
+#include "clickablelabel.h"
+#include "desktopcolor.h"
+#include "dialogs.h"
+#include "endprogram.h"
+#include "fixedwindow.h"
+#include "gridicon.h"
+#include "recordswindowholder.h"
+#include "shapewidget.h"
+#include "twips.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString AboutText = u"Игра <<tessmir>>Автор - Dravik. Посетите мой сайт http://www.example.com"_s;
+
+// The names of the cell squares keep the mixed case they have always had.
+QString cellName(int n)
+{
+    const bool upper = n <= 5 || n == 23 || n == 25 || n >= 27;
+    return (upper ? u"S"_s : u"s"_s) + QString::number(n);
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
+{
+    auto *shape = new ShapeWidget(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(place);
+    return shape;
+}
+} // namespace
+
+GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records)
+    : QWidget(nullptr)
+    , m_dialogs(dialogs)
+    , m_records(records)
+    , m_game(clock, random) // Load: the first draw
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Игра tessmir"_s);
+    setWindowIcon(GridIcon());
+    MakeFixedWindow(this, WindowKind::Main, TwipsSize(3375, 4065));
+
+    createBoard();
+    createControls();
+    stackControls();
+    connectControls();
+}
+
+void GridWindow::createBoard()
+{
+    constexpr int size = GridGame::CellSize;
+    for (int n = 1; n <= GridGame::Cells; ++n) {
+        const QPoint place = GridGame::CellPlace(n);
+        m_cells[std::size_t(n - 1)] = makeShape(this, cellName(n), TwipsRect(place.x(), place.y(), size, size));
+    }
+    m_cells[25]->SetBorder(ShapeWidget::Border::InsideSolid, Qt::black);
+    m_shape26 = makeShape(this, u"Shape26"_s, TwipsRect(2640, 240, size, size));
+
+    m_shape1 = makeShape(this, u"Shape1"_s, TwipsRect(m_game.CursorLeft(), m_game.CursorTop(), size, size));
+    m_shape1->SetFill(ShapeWidget::Fill::Solid, QColor(128, 128, 255));
+    m_shape1->SetBorder(ShapeWidget::Border::Solid, DesktopColor());
+
+    m_shape31 = makeShape(this, u"Shape31"_s, TwipsRect(120, 120, 3135, 2655));
+    m_shape31->SetFill(ShapeWidget::Fill::UpwardDiagonal, QColor(0, 0, 255));
+}
+
+void GridWindow::createControls()
+{
+    m_command1 = makeButton(this, u"Command1"_s, u">"_s, TwipsRect(1080, 3240, 495, 255));
+    m_command2 = makeButton(this, u"Command2"_s, u"<"_s, TwipsRect(120, 3240, 495, 255));
+    m_command3 = makeButton(this, u"Command3"_s, u"0к"_s, TwipsRect(600, 3240, 495, 255));
+    m_command4 = makeButton(this, u"Command4"_s, u"||"_s, TwipsRect(600, 3480, 495, 375));
+    m_command5 = makeButton(this, u"Command5"_s, u"||"_s, TwipsRect(600, 2880, 495, 375));
+    m_command6 = makeButton(this, u"Command6"_s, u"Новая игра"_s, TwipsRect(2160, 2880, 1095, 375));
+    m_command7 = makeButton(this, u"Command7"_s, u"Выход"_s, TwipsRect(2160, 3600, 1095, 375));
+    m_command8 = makeButton(this, u"Command8"_s, u"Рекорды"_s, TwipsRect(2160, 3240, 1095, 375));
+    m_command9 = makeButton(this, u"Command9"_s, u"?"_s, TwipsRect(120, 3720, 255, 255));
+
+    auto *label1 = new QLabel(u"Попыток:"_s, this);
+    label1->setObjectName(u"Label1"_s);
+    label1->setGeometry(TwipsRect(1200, 2880, 855, 255));
+    label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label1 = label1;
+
+    m_label2 = new ClickableLabel(this);
+    m_label2->setObjectName(u"Label2"_s);
+    m_label2->setGeometry(TwipsRect(1680, 3240, 375, 255));
+    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    setTabOrder(m_command1, m_command2);
+    setTabOrder(m_command2, m_command3);
+    setTabOrder(m_command3, m_command4);
+    setTabOrder(m_command4, m_command5);
+    setTabOrder(m_command5, m_command6);
+    setTabOrder(m_command6, m_command7);
+    setTabOrder(m_command7, m_command8);
+    setTabOrder(m_command8, m_command9);
+}
+
+void GridWindow::stackControls()
+{
+    // From the bottom up: the hatched background, the cells, the cursor, the labels, the buttons, and
+    // the check button above the four buttons it overlaps.
+    m_shape31->lower();
+    m_shape1->raise();
+    m_label1->raise();
+    m_label2->raise();
+    for (QPushButton *button : {m_command1, m_command2, m_command4, m_command5, m_command6, m_command7, m_command8,
+                                m_command9, m_command3})
+        button->raise();
+}
+
+void GridWindow::connectControls()
+{
+    connect(m_command1, &QPushButton::clicked, this, [this] {
+        m_game.MoveRight();
+        moveCursor();
+    });
+    connect(m_command2, &QPushButton::clicked, this, [this] {
+        m_game.MoveLeft();
+        moveCursor();
+    });
+    connect(m_command3, &QPushButton::clicked, this, &GridWindow::check);
+    connect(m_command4, &QPushButton::clicked, this, [this] {
+        m_game.MoveDown();
+        moveCursor();
+    });
+    connect(m_command5, &QPushButton::clicked, this, [this] {
+        m_game.MoveUp();
+        moveCursor();
+    });
+    connect(m_command6, &QPushButton::clicked, this, &GridWindow::newGame);
+    connect(m_command7, &QPushButton::clicked, this, &EndProgram);
+    connect(m_command8, &QPushButton::clicked, this, &GridWindow::showRecords);
+    connect(m_command9, &QPushButton::clicked, this, &GridWindow::showAbout);
+    connect(m_label2, &ClickableLabel::clicked, this, &GridWindow::showRecords);
+}
+
+void GridWindow::moveCursor()
+{
+    m_shape1->move(TwipsToPixels(m_game.CursorLeft()), TwipsToPixels(m_game.CursorTop()));
+}
+
+void GridWindow::check()
+{
+    const CheckOutcome outcome = m_game.Check();
+    m_label2->setText(m_game.AttemptsText());
+    if (outcome.ShowKK)
+        m_dialogs.ShowMessage(u"KK"_s);
+    if (!outcome.Hit)
+        return;
+    m_dialogs.ShowMessage(u"ok"_s);
+    if (!AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell()))
+        return;
+    disableControls();
+}
+
+void GridWindow::newGame()
+{
+    for (QPushButton *button : {m_command1, m_command2, m_command3, m_command4, m_command5})
+        button->setEnabled(true);
+    m_game.NewGame();
+}
+
+void GridWindow::disableControls()
+{
+    for (QPushButton *button : {m_command1, m_command2, m_command3, m_command4, m_command5})
+        button->setEnabled(false);
+}
+
+void GridWindow::showRecords()
+{
+    m_records.Show();
+}
+
+void GridWindow::showAbout()
+{
+    m_dialogs.ShowMessage(AboutText);
+}

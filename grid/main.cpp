@@ -1,0 +1,27 @@
+#include "application.h"
+#include "gridicon.h"
+#include "gridwindow.h"
+#include "messagedialogs.h"
+#include "recordswindowholder.h"
+#include "splitmixgenerator.h"
+#include "systemclock.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app, u"tessmir"_s);
+    QApplication::setWindowIcon(GridIcon());
+
+    SystemClock clock;
+    SplitMixGenerator random;
+    MessageDialogs dialogs;
+    RecordsWindowHolder records(GridWindow::RecordsSettings, dialogs);
+    GridWindow window(clock, random, dialogs, records);
+    ShowMainWindow(&window, window.Command1());
+    return QApplication::exec();
+}

@@ -1,0 +1,26 @@
+#include "application.h"
+#include "messagedialogs.h"
+#include "numbericon.h"
+#include "numberwindow.h"
+#include "recordswindowholder.h"
+#include "splitmixgenerator.h"
+#include "systemclock.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app, u"vorlek"_s);
+    QApplication::setWindowIcon(NumberIcon());
+
+    SystemClock clock;
+    SplitMixGenerator random;
+    MessageDialogs dialogs;
+    RecordsWindowHolder records(NumberWindow::RecordsSettings, dialogs);
+    NumberWindow window(clock, random, records);
+    ShowMainWindow(&window, window.FirstControl());
+    return QApplication::exec();
+}

@@ -1,0 +1,132 @@
+#include "numberwindow.h"
+
+#include "addrecord.h"
+#include "endprogram.h"
+#include "exacttextbox.h"
+#include "fixedwindow.h"
+#include "numbericon.h"
+#include "recordswindowholder.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+// The title in double quotes, a line break after "мой ", and a line end at the close.
+const QString NumberWindow::StartText = u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт http://www.example.com\r\n"_s;
+
+namespace
+{
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QRect place)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+} // namespace
+
+NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHolder &records)
+    : QWidget(nullptr)
+    , m_records(records)
+    , m_game(StartText, clock, random)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Falderon 2.1"_s);
+    setWindowIcon(NumberIcon());
+    MakeFixedWindow(this, WindowKind::Main, TwipsSize(4680, 2520));
+
+    createControls();
+    connectControls();
+
+    // Load: the first draw, and nothing else.
+    m_game.DrawSecretNumber();
+}
+
+QWidget *NumberWindow::FirstControl() const
+{
+    return m_text2;
+}
+
+void NumberWindow::createControls()
+{
+    // Labels first, so that they lie beneath the buttons and boxes; Label2 above Label1.
+    m_label1 = makeLabel(this, u"Label1"_s, u"Попыток :"_s, TwipsRect(3000, 1680, 855, 255));
+    m_label2 = makeLabel(this, u"Label2"_s, m_game.AttemptsText(), TwipsRect(3840, 1680, 735, 255));
+
+    m_text1 = new ExactTextBox(this);
+    m_text1->setObjectName(u"Text1"_s);
+    m_text1->setGeometry(TwipsRect(120, 120, 4455, 1455));
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text1->setReadOnly(true);
+    m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Not a stop of the Tab key, so that the focus starts in the input box; a click still selects in it.
+    m_text1->setFocusPolicy(Qt::ClickFocus);
+    m_text1->SetText(m_game.Transcript());
+
+    m_text2 = new QLineEdit(this);
+    m_text2->setObjectName(u"Text2"_s);
+    m_text2->setGeometry(TwipsRect(120, 1680, 2175, 375));
+    QPalette green = m_text2->palette();
+    green.setColor(QPalette::Base, QColor(0, 192, 0));
+    m_text2->setPalette(green);
+
+    m_command1 = makeButton(this, u"Command1"_s, u"ОК"_s, TwipsRect(2400, 1680, 495, 375));
+    m_command2 = makeButton(this, u"Command2"_s, u"Новая игра"_s, TwipsRect(120, 2160, 1215, 255));
+    m_command3 = makeButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
+    m_command4 = makeButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
+
+    setTabOrder(m_text1, m_text2);
+    setTabOrder(m_text2, m_command1);
+    setTabOrder(m_command1, m_command2);
+    setTabOrder(m_command2, m_command3);
+    setTabOrder(m_command3, m_command4);
+}
+
+void NumberWindow::connectControls()
+{
+    connect(m_command1, &QPushButton::clicked, this, &NumberWindow::guess);
+    connect(m_command2, &QPushButton::clicked, this, &NumberWindow::newGame);
+    connect(m_command3, &QPushButton::clicked, this, [this] { m_records.Show(); });
+    connect(m_command4, &QPushButton::clicked, this, &EndProgram);
+}
+
+void NumberWindow::guess()
+{
+    const GuessOutcome outcome = m_game.Guess(m_text2->text());
+    m_text1->SetText(m_game.Transcript());
+    // The record carries the guesses before the winning one: the counter is raised only afterwards.
+    if (outcome == GuessOutcome::Hit
+        && !AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.SecretNumber()))
+        return;
+    QTextCursor end = m_text1->textCursor();
+    end.movePosition(QTextCursor::End);
+    m_text1->setTextCursor(end);
+    m_text1->ensureCursorVisible();
+    m_text2->setText(QString());
+    m_game.CountGuess();
+    m_label2->setText(m_game.AttemptsText());
+}
+
+void NumberWindow::newGame()
+{
+    m_game.NewGame();
+    m_text1->SetText(m_game.Transcript());
+    m_label2->setText(m_game.AttemptsText());
+    m_command1->setEnabled(true);
+}

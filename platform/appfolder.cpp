@@ -1,0 +1,26 @@
+#include "appfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace
+{
+QString &overriddenFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString AppFolder()
+{
+    QString folder = overriddenFolder().isEmpty() ? QCoreApplication::applicationDirPath() : overriddenFolder();
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+void OverrideAppFolder(const QString &folder)
+{
+    overriddenFolder() = QDir::cleanPath(folder);
+}

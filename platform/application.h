@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+// Names the application (the title of its message boxes) and makes Qt's own texts speak Russian.
+void SetUpApplication(QApplication &app, const QString &title);
+
+// Shows a main window and gives its first control the focus. Under X11 a window takes the keyboard
+// focus only once it is active, so the control is named explicitly.
+void ShowMainWindow(QWidget *window, QWidget *firstControl);

@@ -1,0 +1,15 @@
+#include "desktopcolor.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+QColor DesktopColor()
+{
+#ifdef Q_OS_WIN
+    const COLORREF color = GetSysColor(COLOR_DESKTOP);
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+#else
+    return FallbackDesktopColor;
+#endif
+}

@@ -1,0 +1,32 @@
+#include "splitmixgenerator.h"
+
+#include <bit>
+
+namespace
+{
+constexpr std::uint64_t golden = 0x9e3779b97f4a7c15ULL;
+
+constexpr std::uint64_t mix(std::uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+} // namespace
+
+SplitMixGenerator::SplitMixGenerator()
+    : m_state(golden)
+{
+}
+
+void SplitMixGenerator::Reseed(double seed)
+{
+    m_state = mix(m_state ^ mix(std::bit_cast<std::uint64_t>(seed)));
+}
+
+float SplitMixGenerator::NextFraction()
+{
+    m_state += golden;
+    // The top 24 bits make every float of the form k / 2^24 equally likely, and 1 is never reached.
+    return float(mix(m_state) >> 40) * (1.0f / 16777216.0f);
+}

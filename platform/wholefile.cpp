@@ -1,0 +1,90 @@
+#include "wholefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// QSaveFile judges writability by access(), which grants root everything; the permission bits decide here.
+std::optional<FileError> refuseReadOnly(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt; // a missing file is created
+    if (S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return FileError{path, systemReason(EACCES)};
+#else
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile() && !info.isWritable())
+        return FileError{path, systemReason(EACCES)};
+#endif
+    return std::nullopt;
+}
+
+#ifdef Q_OS_UNIX
+// The renamed file belongs to whoever saved it; a save by root gives it back to its owner.
+void restoreOwner(const QString &path, const struct stat &before)
+{
+    if (::geteuid() != 0)
+        return;
+    if (::chown(QFile::encodeName(path).constData(), before.st_uid, before.st_gid) != 0) {
+        // The content is saved; an owner that cannot be restored costs nothing more.
+    }
+}
+#endif
+} // namespace
+
+FileRead ReadWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        return {{}, FileError{path, systemReason(EISDIR)}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, FileError{path, file.errorString()}};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {{}, FileError{path, file.errorString()}};
+    return {std::move(bytes), std::nullopt};
+}
+
+std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView bytes)
+{
+    const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
+    if (auto refused = refuseReadOnly(target))
+        return FileError{path, refused->reason};
+#ifdef Q_OS_UNIX
+    struct stat before {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
+#endif
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileError{path, file.errorString()};
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return FileError{path, reason};
+    }
+    if (!file.commit())
+        return FileError{path, file.errorString()};
+#ifdef Q_OS_UNIX
+    if (existed)
+        restoreOwner(target, before);
+#endif
+    return std::nullopt;
+}

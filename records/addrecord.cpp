@@ -1,0 +1,51 @@
+#include "addrecord.h"
+
+#include "busycursor.h"
+#include "dialogs.h"
+#include "exacttextbox.h"
+#include "failuremessage.h"
+#include "recordline.h"
+#include "recordsfile.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &attemptsText,
+               const QString &detailLabel, std::int16_t value)
+{
+    // 1. The window's text, loaded from the log when the window does not exist yet.
+    RecordsWindow *window = records.Obtain();
+    if (!window)
+        return false;
+    Dialogs &dialogs = records.MessageBoxes();
+
+    // 2. Any answer is taken as it stands; Cancel gives the empty name.
+    const QString name = dialogs.AskText(u"Введите ваше имя:"_s);
+
+    // The player may close the records window while the prompt is open; the record then goes into a
+    // new one, loaded from the log again.
+    window = records.Obtain();
+    if (!window)
+        return false;
+
+    // 3. The record goes at the end of the text, which is not set again as a whole.
+    window->Text1()->AppendText(RecordLine(name, attemptsText, detailLabel, value));
+    // 4.
+    window->show();
+    // 5.
+    command1.setEnabled(false);
+    // 6.
+    std::optional<FileError> failure;
+    {
+        const BusyCursor busy;
+        failure = SaveRecords(window->Text1()->Text());
+    }
+    if (failure) {
+        dialogs.ShowMessage(SaveFailureMessage(*failure));
+        return false;
+    }
+    return true;
+}

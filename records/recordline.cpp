@@ -1,0 +1,10 @@
+#include "recordline.h"
+
+#include "numerictext.h"
+
+using namespace Qt::StringLiterals;
+
+QString RecordLine(const QString &name, const QString &attemptsText, const QString &detailLabel, std::int16_t value)
+{
+    return u"\r\n Имя: "_s + name + u" Попыток: "_s + attemptsText + detailLabel + NumberText(value);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The records log: rek/rek.log in the application folder, formed anew at every call.
+QString RecordsPath();

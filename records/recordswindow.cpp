@@ -1,0 +1,27 @@
+#include "recordswindow.h"
+
+#include "exacttextbox.h"
+#include "fixedwindow.h"
+#include "twips.h"
+
+using namespace Qt::StringLiterals;
+
+RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings)
+    : QWidget(nullptr)
+    , m_text1(new ExactTextBox(this))
+{
+    setObjectName(u"Form2"_s);
+    setWindowTitle(u"Рекорды"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    MakeFixedWindow(this, WindowKind::Tool, TwipsSize(settings.clientWidth, settings.clientHeight));
+
+    m_text1->setObjectName(u"Text1"_s);
+    m_text1->setGeometry(TwipsRect(0, 0, settings.textWidth, settings.textHeight));
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    if (!settings.editable) {
+        m_text1->setReadOnly(true);
+        m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+}

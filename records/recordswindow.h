@@ -1,0 +1,20 @@
+#pragma once
+
+#include "recordswindowsettings.h"
+
+#include <QWidget>
+
+class ExactTextBox;
+
+// Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
+// its text when the player closes it.
+class RecordsWindow : public QWidget
+{
+public:
+    explicit RecordsWindow(const RecordsWindowSettings &settings);
+
+    ExactTextBox *Text1() const { return m_text1; }
+
+private:
+    ExactTextBox *m_text1;
+};

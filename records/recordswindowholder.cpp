@@ -1,0 +1,50 @@
+#include "recordswindowholder.h"
+
+#include "busycursor.h"
+#include "dialogs.h"
+#include "exacttextbox.h"
+#include "failuremessage.h"
+#include "recordsfile.h"
+#include "recordswindow.h"
+
+RecordsWindowHolder::RecordsWindowHolder(const RecordsWindowSettings &settings, Dialogs &dialogs)
+    : m_settings(settings)
+    , m_dialogs(dialogs)
+{
+}
+
+RecordsWindowHolder::~RecordsWindowHolder()
+{
+    delete m_window;
+}
+
+RecordsWindow *RecordsWindowHolder::Obtain()
+{
+    if (m_window)
+        return m_window;
+    LoadedRecords loaded;
+    {
+        const BusyCursor busy;
+        loaded = LoadRecords();
+    }
+    if (loaded.error) {
+        m_dialogs.ShowMessage(LoadFailureMessage(*loaded.error));
+        return nullptr;
+    }
+    auto *window = new RecordsWindow(m_settings);
+    {
+        const BusyCursor busy;
+        window->Text1()->SetText(loaded.text);
+    }
+    m_window = window;
+    return window;
+}
+
+bool RecordsWindowHolder::Show()
+{
+    RecordsWindow *window = Obtain();
+    if (!window)
+        return false;
+    window->show();
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "recordswindowsettings.h"
+
+#include <QPointer>
+
+class Dialogs;
+#include "recordswindow.h"
+
+// Keeps the one records window of the program: created on first use, when its Load fills it from the
+// records log, and gone once the player has closed it. A log that cannot be read is reported, and then
+// there is no window.
+class RecordsWindowHolder
+{
+public:
+    RecordsWindowHolder(const RecordsWindowSettings &settings, Dialogs &dialogs);
+    ~RecordsWindowHolder();
+    RecordsWindowHolder(const RecordsWindowHolder &) = delete;
+    RecordsWindowHolder &operator=(const RecordsWindowHolder &) = delete;
+
+    // The window if it exists now, without creating it.
+    RecordsWindow *Existing() const { return m_window; }
+
+    // The window, created hidden and loaded when it does not exist; nullptr when the log cannot be read.
+    RecordsWindow *Obtain();
+
+    // Makes the window visible, creating it first; false when the log cannot be read.
+    bool Show();
+
+    Dialogs &MessageBoxes() const { return m_dialogs; }
+
+private:
+    RecordsWindowSettings m_settings;
+    Dialogs &m_dialogs;
+    QPointer<RecordsWindow> m_window;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// What the records windows of the two programs differ in. Measures in twips.
+struct RecordsWindowSettings {
+    int clientWidth;
+    int clientHeight;
+    int textWidth;
+    int textHeight;
+    bool editable;
+};
