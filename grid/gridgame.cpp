@@ -6,9 +6,7 @@
 
 #include <cmath>
 
-GridGame::GridGame(Clock &clock, RandomSource &random)
-    : m_clock(clock)
-    , m_random(random)
+GridGame::GridGame(Clock &clock, RandomSource &random) : m_clock(clock), m_random(random)
 {
     DrawHiddenCell();
 }

@@ -45,10 +45,7 @@ ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
 } // namespace
 
 GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records)
-    : QWidget(nullptr)
-    , m_dialogs(dialogs)
-    , m_records(records)
-    , m_game(clock, random) // Load: the first draw
+    : QWidget(nullptr), m_dialogs(dialogs), m_records(records), m_game(clock, random) // Load: the first draw
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Игра tessmir"_s);
@@ -120,8 +117,8 @@ void GridWindow::stackControls()
     m_shape1->raise();
     m_label1->raise();
     m_label2->raise();
-    for (QPushButton *button : {m_command1, m_command2, m_command4, m_command5, m_command6, m_command7, m_command8,
-                                m_command9, m_command3})
+    for (QPushButton *button :
+        {m_command1, m_command2, m_command4, m_command5, m_command6, m_command7, m_command8, m_command9, m_command3})
         button->raise();
 }
 

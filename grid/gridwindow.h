@@ -24,7 +24,7 @@ public:
     QPushButton *Command1() const { return m_command1; }
 
     // This program's records window: 2175 x 4080 twips, its text box one pixel taller, editable.
-    static constexpr RecordsWindowSettings RecordsSettings{2175, 4080, 2175, 4095, true};
+    static constexpr RecordsWindowSettings RecordsSettings {2175, 4080, 2175, 4095, true};
     static constexpr QStringView DetailLabel = u" Квадрат: ";
 
 private:
@@ -45,7 +45,7 @@ private:
     GridGame m_game;
 
     ShapeWidget *m_shape31 = nullptr;
-    std::array<ShapeWidget *, GridGame::Cells> m_cells{};
+    std::array<ShapeWidget *, GridGame::Cells> m_cells {};
     ShapeWidget *m_shape26 = nullptr;
     ShapeWidget *m_shape1 = nullptr;
     QWidget *m_label1 = nullptr;

@@ -11,10 +11,7 @@ using namespace Qt::StringLiterals;
 const QString NumberGame::IntroText = u"Игра ''Зирмель''Автор - Dravik. Посетите мой сайт http://www.example.com"_s;
 
 NumberGame::NumberGame(const QString &startTranscript, Clock &clock, RandomSource &random)
-    : m_clock(clock)
-    , m_random(random)
-    , m_transcript(startTranscript)
-    , m_attemptsText(u"0"_s)
+    : m_clock(clock), m_random(random), m_transcript(startTranscript), m_attemptsText(u"0"_s)
 {
 }
 

@@ -16,7 +16,8 @@
 using namespace Qt::StringLiterals;
 
 // The title in double quotes, a line break after "мой ", and a line end at the close.
-const QString NumberWindow::StartText = u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт http://www.example.com\r\n"_s;
+const QString NumberWindow::StartText
+    = u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт http://www.example.com\r\n"_s;
 
 namespace
 {
@@ -40,9 +41,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
 } // namespace
 
 NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHolder &records)
-    : QWidget(nullptr)
-    , m_records(records)
-    , m_game(StartText, clock, random)
+    : QWidget(nullptr), m_records(records), m_game(StartText, clock, random)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Falderon 2.1"_s);

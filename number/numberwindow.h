@@ -24,7 +24,7 @@ public:
     QWidget *FirstControl() const;
 
     // This program's records window: 2310 x 5535 twips, its text box one pixel narrower, read-only.
-    static constexpr RecordsWindowSettings RecordsSettings{2310, 5535, 2295, 5535, false};
+    static constexpr RecordsWindowSettings RecordsSettings {2310, 5535, 2295, 5535, false};
     static constexpr QStringView DetailLabel = u" Число: ";
     static const QString StartText;
 

@@ -14,10 +14,7 @@ constexpr char16_t ParagraphSeparator = u'\u2029';
 constexpr char16_t LineSeparator = u'\u2028';
 } // namespace
 
-ExactTextBox::ExactTextBox(QWidget *parent)
-    : QPlainTextEdit(parent)
-{
-}
+ExactTextBox::ExactTextBox(QWidget *parent) : QPlainTextEdit(parent) { }
 
 QString ExactTextBox::ToDocumentText(QStringView text)
 {

@@ -6,7 +6,7 @@ void MakeFixedWindow(QWidget *window, WindowKind kind, QSize clientSize)
 {
     const Qt::WindowFlags type = kind == WindowKind::Tool ? Qt::Tool : Qt::Window;
     window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // Qt lets no tool window keep the program running; ours is a window of its own that does.
     window->setAttribute(Qt::WA_QuitOnClose, true);
     window->setFixedSize(clientSize);

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-ShapeWidget::ShapeWidget(QWidget *parent)
-    : QWidget(parent)
+ShapeWidget::ShapeWidget(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

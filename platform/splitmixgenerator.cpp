@@ -14,10 +14,7 @@ constexpr std::uint64_t mix(std::uint64_t z)
 }
 } // namespace
 
-SplitMixGenerator::SplitMixGenerator()
-    : m_state(golden)
-{
-}
+SplitMixGenerator::SplitMixGenerator() : m_state(golden) { }
 
 void SplitMixGenerator::Reseed(double seed)
 {

@@ -23,15 +23,16 @@ QString systemReason(int error)
 std::optional<FileError> refuseReadOnly(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat status {};
+    struct stat status {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt; // a missing file is created
     if (S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return FileError{path, systemReason(EACCES)};
+        return FileError {path, systemReason(EACCES)};
 #else
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && !info.isWritable())
-        return FileError{path, systemReason(EACCES)};
+        return FileError {path, systemReason(EACCES)};
 #endif
     return std::nullopt;
 }
@@ -53,12 +54,12 @@ FileRead ReadWholeFile(const QString &path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir())
-        return {{}, FileError{path, systemReason(EISDIR)}};
+        return {{}, FileError {path, systemReason(EISDIR)}};
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, FileError{path, file.errorString()}};
+        return {{}, FileError {path, file.errorString()}};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, FileError{path, file.errorString()}};
+        return {{}, FileError {path, file.errorString()}};
     return {std::move(bytes), std::nullopt};
 }
 
@@ -66,22 +67,23 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
 {
     const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
     if (auto refused = refuseReadOnly(target))
-        return FileError{path, refused->reason};
+        return FileError {path, refused->reason};
 #ifdef Q_OS_UNIX
-    struct stat before {};
+    struct stat before {
+    };
     const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
 #endif
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return FileError{path, file.errorString()};
+        return FileError {path, file.errorString()};
     if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return FileError{path, reason};
+        return FileError {path, reason};
     }
     if (!file.commit())
-        return FileError{path, file.errorString()};
+        return FileError {path, file.errorString()};
 #ifdef Q_OS_UNIX
     if (existed)
         restoreOwner(target, before);

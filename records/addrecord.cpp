@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &attemptsText,
-               const QString &detailLabel, std::int16_t value)
+bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &attemptsText, const QString &detailLabel,
+    std::int16_t value)
 {
     // 1. The window's text, loaded from the log when the window does not exist yet.
     RecordsWindow *window = records.Obtain();

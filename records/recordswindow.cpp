@@ -6,9 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings)
-    : QWidget(nullptr)
-    , m_text1(new ExactTextBox(this))
+RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nullptr), m_text1(new ExactTextBox(this))
 {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Рекорды"_s);

@@ -8,8 +8,7 @@
 #include "recordswindow.h"
 
 RecordsWindowHolder::RecordsWindowHolder(const RecordsWindowSettings &settings, Dialogs &dialogs)
-    : m_settings(settings)
-    , m_dialogs(dialogs)
+    : m_settings(settings), m_dialogs(dialogs)
 {
 }
 
