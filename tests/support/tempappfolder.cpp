@@ -1,0 +1,49 @@
+#include "tempappfolder.h"
+
+#include "appfolder.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
+{
+    OverrideAppFolder(m_dir.path());
+    if (log != Log::NoFolder)
+        QDir(m_dir.path()).mkdir(u"rek"_s);
+    if (log == Log::Present)
+        WriteLog(content);
+}
+
+TempAppFolder::~TempAppFolder()
+{
+    // Give read-only fixtures their write bits back so that the folder can be removed.
+    QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner);
+    OverrideAppFolder(QString());
+}
+
+QString TempAppFolder::LogPath() const
+{
+    return m_dir.path() + u"/rek/rek.log"_s;
+}
+
+QByteArray TempAppFolder::LogBytes() const
+{
+    QFile file(LogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void TempAppFolder::WriteLog(const QByteArray &content) const
+{
+    QFile file(LogPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+bool TempAppFolder::LogExists() const
+{
+    return QFile::exists(LogPath());
+}
