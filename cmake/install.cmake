@@ -1,0 +1,1 @@
+# installation: the application folder and the desktop integration
