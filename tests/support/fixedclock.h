@@ -6,7 +6,7 @@
 class FixedClock : public Clock
 {
 public:
-    explicit FixedClock(float seconds = 0) : seconds(seconds) {}
+    explicit FixedClock(float seconds = 0) : seconds(seconds) { }
 
     float TimeOfDaySeconds() override
     {

@@ -8,7 +8,7 @@
 class ScriptedRandom : public RandomSource
 {
 public:
-    explicit ScriptedRandom(QList<float> fractions = {0.0f}) : fractions(std::move(fractions)) {}
+    explicit ScriptedRandom(QList<float> fractions = {0.0f}) : fractions(std::move(fractions)) { }
 
     void Reseed(double seed) override { seeds.append(seed); }
 
