@@ -6,5 +6,9 @@ using namespace Qt::StringLiterals;
 
 QString RecordsPath()
 {
-    return AppFolder() + u"/rek/rek.log"_s;
+    QString folder = AppFolder();
+    // The root folder is the one that already ends with its separator.
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + u"rek/rek.log"_s;
 }

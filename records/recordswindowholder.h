@@ -1,11 +1,11 @@
 #pragma once
 
+#include "recordswindow.h"
 #include "recordswindowsettings.h"
 
 #include <QPointer>
 
 class Dialogs;
-#include "recordswindow.h"
 
 // Keeps the one records window of the program: created on first use, when its Load fills it from the
 // records log, and gone once the player has closed it. A log that cannot be read is reported, and then

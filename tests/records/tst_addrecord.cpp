@@ -1,0 +1,399 @@
+#include "addrecord.h"
+#include "cp1251.h"
+#include "exacttextbox.h"
+#include "gridwindow.h"
+#include "numberwindow.h"
+#include "recordline.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+#include "scripteddialogs.h"
+#include "tempappfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Prompt = u"Введите ваше имя:"_s;
+const QString Square = GridWindow::DetailLabel.toString();
+const QString Number = NumberWindow::DetailLabel.toString();
+
+QList<QWidget *> Form2Windows()
+{
+    QList<QWidget *> found;
+    const QList<QWidget *> all = QApplication::topLevelWidgets();
+    for (QWidget *w : all) {
+        if (w->objectName() == u"Form2"_s)
+            found.append(w);
+    }
+    return found;
+}
+
+void CloseByPlayer(QWidget *window)
+{
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray Bytes(const QString &text)
+{
+    return Cp1251::Encode(text);
+}
+
+QByteArray AllByteValues()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+// One program's records: the dialogs, the holder and the main window's Command1.
+struct Program {
+    explicit Program(const RecordsWindowSettings &settings = GridWindow::RecordsSettings)
+        : holder(settings, dialogs) { }
+
+    bool Win(const QString &attempts, int value, const QString &label = Square)
+    {
+        return AddRecord(holder, command1, attempts, label, std::int16_t(value));
+    }
+
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder;
+    QPushButton command1;
+};
+} // namespace
+
+class TestAddRecord : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void detailLabelsOfBothGames();
+    void firstWinReadsBeforeAskingAndShowsAfter();
+    void openWindowIsNotReadAgain();
+    void growth_data();
+    void growth();
+    void exactBytesGoBackWithTheRecord_data();
+    void exactBytesGoBackWithTheRecord();
+    void emptyName_data();
+    void emptyName();
+    void editsGoWithTheNextRecord();
+    void editsAreDroppedWhenClosedFirst();
+    void appendsWithoutSettingTheWholeText();
+    void failedLoadEndsBeforeThePrompt_data();
+    void failedLoadEndsBeforeThePrompt();
+    void failedSaveLeavesTheRecordShown_data();
+    void failedSaveLeavesTheRecordShown();
+    void deletedFileIsCreatedAnew();
+};
+
+void TestAddRecord::cleanup()
+{
+    const QList<QWidget *> left = Form2Windows();
+    for (QWidget *w : left)
+        CloseByPlayer(w);
+}
+
+void TestAddRecord::detailLabelsOfBothGames()
+{
+    // Guards against a detail label of either game with a wrong letter or space.
+    QCOMPARE(Bytes(Square).toHex(' '), QByteArray("20 ca e2 e0 e4 f0 e0 f2 3a 20"));
+    QCOMPARE(Bytes(Number).toHex(' '), QByteArray("20 d7 e8 f1 eb ee 3a 20"));
+}
+
+void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
+{
+    // Guards against the steps in another order: the file read after the prompt, the window shown
+    // before it, Command1 left enabled, or the record not the last line of the shown window.
+    const QByteArray old = Bytes(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n"_s);
+    const TempAppFolder folder(old);
+    Program program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+
+    bool existedHidden = false;
+    QString textDuringPrompt;
+    bool enabledDuringPrompt = false;
+    program.dialogs.onPrompt = [&](const QString &) {
+        RecordsWindow *window = program.holder.Existing();
+        existedHidden = window && !window->isVisible();
+        textDuringPrompt = window ? window->Text1()->Text() : QString();
+        enabledDuringPrompt = program.command1.isEnabled();
+        folder.WriteLog("written while the name was asked");
+    };
+
+    QVERIFY(program.Win(u"7"_s, 12));
+
+    QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
+    QVERIFY(program.dialogs.messages.isEmpty());
+    QVERIFY(existedHidden);
+    QCOMPARE(textDuringPrompt, Cp1251::Decode(old));
+    QVERIFY(enabledDuringPrompt);
+
+    RecordsWindow *window = program.holder.Existing();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
+    QCOMPARE(window->Text1()->Text(), Cp1251::Decode(old) + line);
+    QVERIFY(!program.command1.isEnabled());
+    QCOMPARE(folder.LogBytes(), old + Bytes(line) + "\r\n");
+    QCOMPARE(Form2Windows().size(), 1);
+}
+
+void TestAddRecord::openWindowIsNotReadAgain()
+{
+    // Guards against a win that reloads an open window, losing what it held, or makes a second window.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    Program program(NumberWindow::RecordsSettings);
+    QVERIFY(program.holder.Show());
+    RecordsWindow *window = program.holder.Existing();
+    folder.WriteLog("changed by the other program");
+
+    QVERIFY(program.Win(u"0"_s, 10000, Number));
+    QCOMPARE(program.holder.Existing(), window);
+    QCOMPARE(Form2Windows().size(), 1);
+    QCOMPARE(folder.LogBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, Number, 10000)) + "\r\n");
+}
+
+void TestAddRecord::growth_data()
+{
+    // "1".."3" win with that record; "|" closes the records window in between.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray crlf("\r\n");
+    const QByteArray r1 = Bytes(u" Имя: p1 Попыток: 1 Квадрат: 1"_s);
+    const QByteArray r2 = Bytes(u" Имя: p2 Попыток: 2 Квадрат: 2"_s);
+    const QByteArray r3 = Bytes(u" Имя: p3 Попыток: 3 Квадрат: 3"_s);
+    QTest::newRow("one window open throughout") << u"123"_s << crlf + r1 + crlf + r2 + crlf + r3 + crlf;
+    QTest::newRow("window anew for each win") << u"1|2|3"_s << crlf + r1 + crlf + crlf + r2 + crlf + crlf + r3 + crlf;
+    QTest::newRow("mixed: closed after two") << u"12|3"_s << crlf + r1 + crlf + r2 + crlf + crlf + r3 + crlf;
+    QTest::newRow("mixed: closed after one") << u"1|23"_s << crlf + r1 + crlf + crlf + r2 + crlf + r3 + crlf;
+}
+
+void TestAddRecord::growth()
+{
+    // Guards against records that run together, or an empty line too many or too few between them.
+    QFETCH(QString, script);
+    QFETCH(QByteArray, expected);
+
+    const TempAppFolder folder;
+    Program program;
+    for (const QChar step : script) {
+        if (step == u'|') {
+            CloseByPlayer(program.holder.Existing());
+            QVERIFY(!program.holder.Existing());
+        } else {
+            const QString n(step);
+            program.dialogs.answers = QStringList {u"p"_s + n};
+            QVERIFY(program.Win(n, step.digitValue()));
+        }
+    }
+    QCOMPARE(folder.LogBytes(), expected);
+}
+
+void TestAddRecord::exactBytesGoBackWithTheRecord_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no final CR LF") << Bytes(u"\r\n Имя: a Попыток: 1 Квадрат: 2"_s);
+    QTest::newRow("lone CR") << QByteArray("a\rb\r");
+    QTest::newRow("lone LF") << QByteArray("\na\nb\n");
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\n");
+    QTest::newRow("A0") << QByteArray("\xA0\xA0 x \xA0");
+    QTest::newRow("all 256 byte values") << AllByteValues();
+}
+
+void TestAddRecord::exactBytesGoBackWithTheRecord()
+{
+    // Guards against a save through the text box that changes any byte of the old log.
+    QFETCH(QByteArray, bytes);
+
+    const TempAppFolder folder(bytes);
+    Program program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QVERIFY(program.Win(u"7"_s, 12));
+    QCOMPARE(folder.LogBytes(), bytes + Bytes(RecordLine(u"Игрок"_s, u"7"_s, Square, 12)) + "\r\n");
+}
+
+void TestAddRecord::emptyName_data()
+{
+    QTest::addColumn<QStringList>("answers");
+
+    QTest::newRow("cancelled prompt") << QStringList();
+    QTest::newRow("empty name") << QStringList {QString()};
+}
+
+void TestAddRecord::emptyName()
+{
+    // Guards against an entry that stops, or asks again, when no name is given.
+    QFETCH(QStringList, answers);
+
+    const TempAppFolder folder;
+    Program program;
+    program.dialogs.answers = answers;
+    QVERIFY(program.Win(u"3"_s, 5));
+
+    QCOMPARE(program.dialogs.prompts.size(), 1);
+    QVERIFY(program.holder.Existing()->isVisible());
+    QVERIFY(!program.command1.isEnabled());
+    QCOMPARE(folder.LogBytes(), "\r\n" + Bytes(u" Имя:  Попыток: 3 Квадрат: 5"_s) + "\r\n");
+}
+
+void TestAddRecord::editsGoWithTheNextRecord()
+{
+    // Guards against tessmir's edits of the records box lost at the next win, or a typed line break
+    // written as anything but CR LF.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
+    Program program(GridWindow::RecordsSettings);
+    QVERIFY(program.holder.Show());
+    ExactTextBox *box = program.holder.Existing()->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(program.holder.Existing()));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, u"bc"_s);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, u"d"_s);
+    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a"_s));
+
+    program.dialogs.answers = QStringList {u"e"_s};
+    QVERIFY(program.Win(u"2"_s, 4));
+    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: abc\r\nd"_s + RecordLine(u"e"_s, u"2"_s, Square, 4) + u"\r\n"_s));
+}
+
+void TestAddRecord::editsAreDroppedWhenClosedFirst()
+{
+    // Guards against edits saved at closing, or kept for the next window.
+    const QByteArray old = Bytes(u"\r\n Имя: a"_s);
+    const TempAppFolder folder(old);
+    Program program(GridWindow::RecordsSettings);
+    QVERIFY(program.holder.Show());
+    ExactTextBox *box = program.holder.Existing()->Text1();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, u"bc"_s);
+    CloseByPlayer(program.holder.Existing());
+    QCOMPARE(folder.LogBytes(), old);
+
+    program.dialogs.answers = QStringList {u"e"_s};
+    QVERIFY(program.Win(u"2"_s, 4));
+    QCOMPARE(folder.LogBytes(), old + Bytes(RecordLine(u"e"_s, u"2"_s, Square, 4)) + "\r\n");
+}
+
+void TestAddRecord::appendsWithoutSettingTheWholeText()
+{
+    // Guards against a record entered by setting the box's whole text again, which is slow for a large log.
+    const TempAppFolder folder(QByteArray(2000, 'x') + "\r\n");
+    Program program;
+    RecordsWindow *window = program.holder.Obtain();
+    QVERIFY(window);
+    const int oldLength = window->Text1()->document()->characterCount();
+    QSignalSpy changes(window->Text1()->document(), &QTextDocument::contentsChange);
+
+    QVERIFY(program.Win(u"1"_s, 1));
+    QVERIFY(!changes.isEmpty());
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        QCOMPARE(change.at(1).toInt(), 0); // nothing removed
+        QVERIFY(change.at(0).toInt() >= oldLength - 1);
+    }
+}
+
+void TestAddRecord::failedLoadEndsBeforeThePrompt_data()
+{
+    QTest::addColumn<TempAppFolder::Log>("log");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("missing file") << TempAppFolder::Log::NoFile << true;
+    QTest::newRow("missing rek folder") << TempAppFolder::Log::NoFolder << true;
+    QTest::newRow("missing file, Command1 disabled before") << TempAppFolder::Log::NoFile << false;
+}
+
+void TestAddRecord::failedLoadEndsBeforeThePrompt()
+{
+    // Guards against a name asked, a record made, Command1 touched or a log created when the log cannot be read.
+    QFETCH(TempAppFolder::Log, log);
+    QFETCH(bool, enabled);
+
+    const TempAppFolder folder(QByteArray(), log);
+    Program program;
+    program.command1.setEnabled(enabled);
+
+    QVERIFY(!program.Win(u"7"_s, 12));
+
+    QVERIFY(program.dialogs.prompts.isEmpty());
+    QCOMPARE(program.dialogs.messages.size(), 1);
+    const QString message = program.dialogs.messages.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(folder.LogPath())), qPrintable(message));
+    QVERIFY2(message.contains(u"No such file or directory"_s), qPrintable(message));
+    QVERIFY(!program.holder.Existing());
+    QCOMPARE(Form2Windows().size(), 0);
+    QCOMPARE(program.command1.isEnabled(), enabled);
+    QVERIFY(!folder.LogExists());
+    QCOMPARE(QDir(folder.Path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
+}
+
+void TestAddRecord::failedSaveLeavesTheRecordShown_data()
+{
+    QTest::addColumn<bool>("removeFolder");
+
+    QTest::newRow("read-only file") << false;
+    QTest::newRow("rek folder removed while open") << true;
+}
+
+void TestAddRecord::failedSaveLeavesTheRecordShown()
+{
+    // Guards against a failed save kept silent, reported as success, or undoing steps 3 to 5.
+    QFETCH(bool, removeFolder);
+
+    const QByteArray old = Bytes(u"\r\n Имя: old"_s);
+    const TempAppFolder folder(old);
+    Program program;
+    QVERIFY(program.holder.Obtain());
+    if (removeFolder)
+        QVERIFY(QDir(folder.Path() + u"/rek"_s).removeRecursively());
+    else
+        QVERIFY(QFile::setPermissions(folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+
+    QVERIFY(!program.Win(u"7"_s, 12));
+
+    const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
+    RecordsWindow *window = program.holder.Existing();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->Text1()->Text().endsWith(line));
+    QVERIFY(!program.command1.isEnabled());
+    QCOMPARE(program.dialogs.events.size(), 2);
+    QVERIFY(program.dialogs.events.at(0).startsWith(u"prompt:"_s));
+    QVERIFY(program.dialogs.events.at(1).startsWith(u"message:"_s));
+    QVERIFY2(program.dialogs.messages.first().contains(QDir::toNativeSeparators(folder.LogPath())),
+        qPrintable(program.dialogs.messages.first()));
+    if (removeFolder) {
+        QVERIFY(!QDir(folder.Path()).exists(u"rek"_s));
+    } else {
+        QVERIFY(program.dialogs.messages.first().contains(u"Permission denied"_s));
+        QCOMPARE(folder.LogBytes(), old);
+    }
+}
+
+void TestAddRecord::deletedFileIsCreatedAnew()
+{
+    // Guards against a save that needs the old file: the open window's whole text is written anew.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
+    Program program;
+    QVERIFY(program.holder.Show());
+    QVERIFY(QFile::remove(folder.LogPath()));
+
+    QVERIFY(program.Win(u"1"_s, 2));
+    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, Square, 2) + u"\r\n"_s));
+}
+
+QTEST_MAIN(TestAddRecord)
+#include "tst_addrecord.moc"

@@ -1,0 +1,388 @@
+#include "appfolder.h"
+#include "cp1251.h"
+#include "recordline.h"
+#include "recordsfile.h"
+#include "recordspath.h"
+#include "tempappfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Square = u" Квадрат: "_s;
+
+// The three record lines of the growth table, without their leading CR LF, and as RecordLine gives them.
+const QByteArray R1 = Cp1251::Encode(u" Имя: Аня Попыток: 4 Квадрат: 17");
+const QByteArray R2 = Cp1251::Encode(u" Имя: Борис Попыток: 11 Квадрат: 3");
+const QByteArray R3 = Cp1251::Encode(u" Имя: Вера Попыток: 23 Квадрат: 30");
+
+QString Line(int n)
+{
+    switch (n) {
+    case 1:
+        return RecordLine(u"Аня"_s, u"4"_s, Square, 17);
+    case 2:
+        return RecordLine(u"Борис"_s, u"11"_s, Square, 3);
+    default:
+        return RecordLine(u"Вера"_s, u"23"_s, Square, 30);
+    }
+}
+
+QByteArray AllByteValues()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+QStringList FolderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The permission bits of a file, as chmod sets them.
+int FileMode(const QString &path)
+{
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+void SetFileMode(const QString &path, int mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+}
+} // namespace
+
+class TestRecordsFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstWinFromAnEmptyFile();
+    void growth_data();
+    void growth();
+    void loadedBytesGoBackUnchanged_data();
+    void loadedBytesGoBackUnchanged();
+    void loadReadsWindows1251_data();
+    void loadReadsWindows1251();
+    void unrepresentableCharactersBecomeQuestionMarks_data();
+    void unrepresentableCharactersBecomeQuestionMarks();
+    void loadFailsWithoutTheLog_data();
+    void loadFailsWithoutTheLog();
+    void saveRefusesAndLeavesTheFile_data();
+    void saveRefusesAndLeavesTheFile();
+    void saveKeepsPermissionBits_data();
+    void saveKeepsPermissionBits();
+    void saveCreatesADeletedFile();
+    void interruptedSaveKeepsTheOldContent_data();
+    void interruptedSaveKeepsTheOldContent();
+    void eachCallUsesTheCurrentFolder();
+};
+
+void TestRecordsFile::firstWinFromAnEmptyFile()
+{
+    // Guards the one worked example byte for byte: labels, name, digits and both CR LFs.
+    const TempAppFolder folder;
+    const LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    QVERIFY(!SaveRecords(QString(loaded.text + RecordLine(u"Игрок"_s, u"7"_s, Square, 12))));
+
+    const QByteArray expected
+        = QByteArray::fromHex("0D0A20C8ECFF3A20C8E3F0EEEA20CFEEEFFBF2EEEA3A203720CAE2E0E4F0E0F23A2031320D0A");
+    QCOMPARE(expected.size(), 38);
+    QCOMPARE(folder.LogBytes(), expected);
+}
+
+void TestRecordsFile::growth_data()
+{
+    // The script drives the log as the records window does: "L" loads the text (a window is created),
+    // "1".."3" append that record line to the text and save it.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray crlf("\r\n");
+    QTest::newRow("one window, win 1") << u"L1"_s << crlf + R1 + crlf;
+    QTest::newRow("one window, win 2") << u"L12"_s << crlf + R1 + crlf + R2 + crlf;
+    QTest::newRow("one window, win 3") << u"L123"_s << crlf + R1 + crlf + R2 + crlf + R3 + crlf;
+    QTest::newRow("window anew, win 1") << u"L1"_s << crlf + R1 + crlf;
+    QTest::newRow("window anew, win 2") << u"L1L2"_s << crlf + R1 + crlf + crlf + R2 + crlf;
+    QTest::newRow("window anew, win 3") << u"L1L2L3"_s << crlf + R1 + crlf + crlf + R2 + crlf + crlf + R3 + crlf;
+    QTest::newRow("mixed: anew after two in one window")
+        << u"L12L3"_s << crlf + R1 + crlf + R2 + crlf + crlf + R3 + crlf;
+    QTest::newRow("mixed: two in a window made anew") << u"L1L23"_s << crlf + R1 + crlf + crlf + R2 + crlf + R3 + crlf;
+    QTest::newRow("a window made without a record changes nothing")
+        << u"L1LL2"_s << crlf + R1 + crlf + crlf + R2 + crlf;
+}
+
+void TestRecordsFile::growth()
+{
+    // Guards against a save that drops or doubles the final CR LF, or a load that trims it.
+    QFETCH(QString, script);
+    QFETCH(QByteArray, expected);
+
+    const TempAppFolder folder;
+    QString text;
+    for (const QChar step : script) {
+        if (step == u'L') {
+            const LoadedRecords loaded = LoadRecords();
+            QVERIFY(!loaded.error);
+            text = loaded.text;
+        } else {
+            text += Line(step.digitValue());
+            QVERIFY(!SaveRecords(text));
+        }
+    }
+    QCOMPARE(folder.LogBytes(), expected);
+}
+
+void TestRecordsFile::loadedBytesGoBackUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("no final CR LF") << QByteArray("\r\n old record without its line end");
+    QTest::newRow("final CR LF") << QByteArray("\r\n a\r\n");
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r");
+    QTest::newRow("lone LF") << QByteArray("\na\nb");
+    QTest::newRow("LF CR") << QByteArray("a\n\rb");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb");
+    QTest::newRow("A0 and spaces") << QByteArray("\xA0 \xA0\xA0  ");
+    QTest::newRow("all 256 byte values") << AllByteValues();
+    QTest::newRow("tabs, NUL, 98") << QByteArray("\t\0\x98\x7F", 4);
+}
+
+void TestRecordsFile::loadedBytesGoBackUnchanged()
+{
+    // Guards against any trimming, line-end translation or lossy character mapping between load and save.
+    QFETCH(QByteArray, bytes);
+
+    const TempAppFolder folder(bytes);
+    const LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    QCOMPARE(loaded.text.size(), bytes.size());
+
+    QVERIFY(!SaveRecords(loaded.text));
+    QCOMPARE(folder.LogBytes(), bytes + "\r\n");
+
+    // A record added to the loaded text starts a line of its own, whatever the old text ended with.
+    const QString line = Line(1);
+    QVERIFY(!SaveRecords(QString(loaded.text + line)));
+    QCOMPARE(folder.LogBytes(), bytes + "\r\n" + R1 + "\r\n");
+}
+
+void TestRecordsFile::loadReadsWindows1251_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Cyrillic") << QByteArray("\xC8\xE3\xF0\xEE\xEA \xC0\xDF\xE0\xFF") << u"Игрок АЯая"_s;
+    QTest::newRow("Ё ё") << QByteArray("\xA8\xB8") << u"Ёё"_s;
+    QTest::newRow("punctuation") << QByteArray("\x85\x96\x97\xAB\xBB\xB9\x88") << u"…–—«»№€"_s;
+    QTest::newRow("A0 stays no-break space") << QByteArray("\xA0") << u"\u00A0"_s;
+    QTest::newRow("98 has a character") << QByteArray("\x98") << u"\u0098"_s;
+    QTest::newRow("CR LF kept as two characters") << QByteArray("\r\n") << u"\r\n"_s;
+}
+
+void TestRecordsFile::loadReadsWindows1251()
+{
+    // Guards against reading the log as UTF-8 or Latin-1, which would show other letters.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    const TempAppFolder folder(bytes);
+    const LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    QCOMPARE(loaded.text, text);
+}
+
+void TestRecordsFile::unrepresentableCharactersBecomeQuestionMarks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("Latin with diaeresis") << u"Jürgen"_s << QByteArray("J?rgen");
+    QTest::newRow("Chinese") << u"李小龙"_s << QByteArray("???");
+    QTest::newRow("outside the BMP, one ? per character") << u"a😀b"_s << QByteArray("a?b");
+    QTest::newRow("mixed with Cyrillic") << u"Ива́н"_s << QByteArray("\xC8\xE2\xE0?\xED");
+}
+
+void TestRecordsFile::unrepresentableCharactersBecomeQuestionMarks()
+{
+    // Guards against a name in another script that is dropped, written as UTF-8, or shifts the rest of the line.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+
+    const TempAppFolder folder;
+    QVERIFY(!SaveRecords(RecordLine(name, u"2"_s, Square, 9)));
+    QCOMPARE(folder.LogBytes(),
+        "\r\n" + Cp1251::Encode(u" Имя: ") + written + Cp1251::Encode(u" Попыток: 2 Квадрат: 9") + "\r\n");
+}
+
+void TestRecordsFile::loadFailsWithoutTheLog_data()
+{
+    QTest::addColumn<TempAppFolder::Log>("log");
+
+    QTest::newRow("missing file") << TempAppFolder::Log::NoFile;
+    QTest::newRow("missing rek folder") << TempAppFolder::Log::NoFolder;
+}
+
+void TestRecordsFile::loadFailsWithoutTheLog()
+{
+    // Guards against a missing log taken as an empty one, or created by the load.
+    QFETCH(TempAppFolder::Log, log);
+
+    const TempAppFolder folder(QByteArray(), log);
+    const QStringList before = FolderEntries(folder.Path());
+    const LoadedRecords loaded = LoadRecords();
+    QVERIFY(loaded.error);
+    QCOMPARE(loaded.error->path, folder.LogPath());
+    QVERIFY(!loaded.error->reason.isEmpty());
+    QVERIFY(loaded.text.isEmpty());
+    QCOMPARE(FolderEntries(folder.Path()), before);
+    QVERIFY(!folder.LogExists());
+}
+
+void TestRecordsFile::saveRefusesAndLeavesTheFile_data()
+{
+    QTest::addColumn<TempAppFolder::Log>("log");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("read-only for all") << TempAppFolder::Log::Present << 0444;
+    QTest::newRow("read-only for the owner") << TempAppFolder::Log::Present << 0400;
+    QTest::newRow("no permission at all") << TempAppFolder::Log::Present << 0;
+    QTest::newRow("missing rek folder") << TempAppFolder::Log::NoFolder << 0;
+}
+
+void TestRecordsFile::saveRefusesAndLeavesTheFile()
+{
+    // Guards against a read-only log replaced anyway (as root the system itself would allow it), or a
+    // missing folder created by the save.
+    QFETCH(TempAppFolder::Log, log);
+    QFETCH(int, mode);
+
+    const QByteArray old = Cp1251::Encode(u"\r\n Имя: old");
+    const TempAppFolder folder(old, log);
+    if (log == TempAppFolder::Log::Present)
+        SetFileMode(folder.LogPath(), mode);
+    const QStringList before = FolderEntries(folder.Path());
+    const QStringList beforeRek = FolderEntries(folder.Path() + u"/rek"_s);
+
+    const std::optional<FileError> error = SaveRecords(u"new text"_s);
+    QVERIFY(error);
+    QCOMPARE(error->path, folder.LogPath());
+    QVERIFY(!error->reason.isEmpty());
+    QCOMPARE(FolderEntries(folder.Path()), before);
+    QCOMPARE(FolderEntries(folder.Path() + u"/rek"_s), beforeRek);
+    if (log == TempAppFolder::Log::Present) {
+        QCOMPARE(FileMode(folder.LogPath()), mode);
+        SetFileMode(folder.LogPath(), 0600);
+        QCOMPARE(folder.LogBytes(), old);
+    }
+}
+
+void TestRecordsFile::saveKeepsPermissionBits_data()
+{
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0666") << 0666;
+    QTest::newRow("0620") << 0620;
+}
+
+void TestRecordsFile::saveKeepsPermissionBits()
+{
+    // Guards against a replacement file that comes with the default mode instead of the log's own, so
+    // that a log shared by a group of players would turn private after one save.
+    QFETCH(int, mode);
+
+    const TempAppFolder folder(QByteArray("\r\n"));
+    SetFileMode(folder.LogPath(), mode);
+    QVERIFY(!SaveRecords(u"x"_s));
+    QCOMPARE(folder.LogBytes(), QByteArray("x\r\n"));
+    QCOMPARE(FileMode(folder.LogPath()), mode);
+}
+
+void TestRecordsFile::saveCreatesADeletedFile()
+{
+    // Guards against a save that needs the old file: a log deleted while its text is in memory is written anew.
+    const TempAppFolder folder(QByteArray("\r\n a"));
+    const LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    QVERIFY(QFile::remove(folder.LogPath()));
+
+    QVERIFY(!SaveRecords(QString(loaded.text + Line(1))));
+    QCOMPARE(folder.LogBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
+}
+
+void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
+{
+    QTest::addColumn<int>("limit");
+
+    // The new content is 100002 bytes; the file-size limit lets the write stop at these points.
+    QTest::newRow("nothing written") << 0;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("half") << 50001;
+    QTest::newRow("all but the final LF") << 100001;
+}
+
+void TestRecordsFile::interruptedSaveKeepsTheOldContent()
+{
+    // Guards against a save that truncates the log first and so loses it when the write fails on the way.
+    QFETCH(int, limit);
+
+    const QByteArray old = QByteArray("\r\n") + R1 + "\r\n" + R2 + "\r\n";
+    const TempAppFolder folder(old);
+    const QString text(100000, u'я');
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // In the child the write runs under the limit; the exit code says whether the save reported it.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize {rlim_t(limit), rlim_t(limit)};
+        if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            _exit(2);
+        _exit(SaveRecords(text) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    QCOMPARE(folder.LogBytes(), old);
+    QCOMPARE(FolderEntries(folder.Path() + u"/rek"_s), QStringList {u"rek.log"_s});
+}
+
+void TestRecordsFile::eachCallUsesTheCurrentFolder()
+{
+    // Guards against a load or save that keeps the path of an earlier call.
+    const TempAppFolder first(QByteArray("first"));
+    const TempAppFolder second(QByteArray("second"));
+
+    OverrideAppFolder(first.Path());
+    QCOMPARE(LoadRecords().text, u"first"_s);
+    OverrideAppFolder(second.Path());
+    QCOMPARE(LoadRecords().text, u"second"_s);
+    QVERIFY(!SaveRecords(u"saved"_s));
+    QCOMPARE(second.LogBytes(), QByteArray("saved\r\n"));
+    QCOMPARE(first.LogBytes(), QByteArray("first"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordsFile)
+#include "tst_recordsfile.moc"

@@ -1,0 +1,134 @@
+#include "exacttextbox.h"
+#include "gridwindow.h"
+#include "numberwindow.h"
+#include "recordswindow.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(RecordsWindowSettings)
+
+class TestRecordsWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data();
+    void layout();
+    void toolWindowWithCloseBoxOnly_data();
+    void toolWindowWithCloseBoxOnly();
+    void typing_data();
+    void typing();
+};
+
+void TestRecordsWindow::layout_data()
+{
+    QTest::addColumn<RecordsWindowSettings>("settings");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QRect>("text1");
+    QTest::addColumn<bool>("readOnly");
+
+    // 2175 x 4080 twips and a box 2175 x 4095; 2310 x 5535 and a box 2295 x 5535; 15 twips to a pixel.
+    QTest::newRow("tessmir") << GridWindow::RecordsSettings << QSize(145, 272) << QRect(0, 0, 145, 273) << false;
+    QTest::newRow("vorlek") << NumberWindow::RecordsSettings << QSize(154, 369) << QRect(0, 0, 153, 369) << true;
+}
+
+void TestRecordsWindow::layout()
+{
+    // Guards against wrong sizes, names or caption of Form2 and Text1, and a box of the wrong kind.
+    QFETCH(RecordsWindowSettings, settings);
+    QFETCH(QSize, client);
+    QFETCH(QRect, text1);
+    QFETCH(bool, readOnly);
+
+    RecordsWindow window(settings);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(window.objectName(), u"Form2"_s);
+    QCOMPARE(window.windowTitle(), u"Рекорды"_s);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), client);
+    QCOMPARE(window.minimumSize(), client);
+    QCOMPARE(window.maximumSize(), client);
+
+    const QList<QWidget *> children = window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.size(), 1);
+    auto *box = window.findChild<ExactTextBox *>(u"Text1"_s);
+    QVERIFY(box);
+    QCOMPARE(box, window.Text1());
+    QCOMPARE(box->geometry(), text1);
+    QCOMPARE(box->isReadOnly(), readOnly);
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->isEnabled());
+}
+
+void TestRecordsWindow::toolWindowWithCloseBoxOnly_data()
+{
+    QTest::addColumn<RecordsWindowSettings>("settings");
+
+    QTest::newRow("tessmir") << GridWindow::RecordsSettings;
+    QTest::newRow("vorlek") << NumberWindow::RecordsSettings;
+}
+
+void TestRecordsWindow::toolWindowWithCloseBoxOnly()
+{
+    // Guards against a task-bar entry, a minimize or maximize box, a window kept after closing, or one
+    // that lets the program end while it is still open.
+    QFETCH(RecordsWindowSettings, settings);
+
+    const RecordsWindow window(settings);
+    const Qt::WindowFlags flags = window.windowFlags();
+    QCOMPARE(window.windowType(), Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!window.parentWidget());
+    QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(window.testAttribute(Qt::WA_QuitOnClose));
+}
+
+void TestRecordsWindow::typing_data()
+{
+    QTest::addColumn<RecordsWindowSettings>("settings");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nz"_s;
+    QTest::newRow("vorlek refuses edits") << NumberWindow::RecordsSettings << QString();
+}
+
+void TestRecordsWindow::typing()
+{
+    // Guards against a read-only box that still takes keys, or an editable one whose typed line break
+    // is not a CR LF.
+    QFETCH(RecordsWindowSettings, settings);
+    QFETCH(QString, typed);
+
+    RecordsWindow window(settings);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString old = u"\r\n Имя: a Попыток: 1 Квадрат: 2\r\n"_s;
+    window.Text1()->SetText(old);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    window.Text1()->setFocus();
+    window.Text1()->moveCursor(QTextCursor::End);
+
+    QTest::keyClicks(window.Text1(), u"xyq"_s);
+    QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+    QTest::keyClick(window.Text1(), Qt::Key_Return);
+    QTest::keyClicks(window.Text1(), u"z"_s);
+
+    QCOMPARE(window.Text1()->Text(), old + typed);
+}
+
+QTEST_MAIN(TestRecordsWindow)
+#include "tst_recordswindow.moc"

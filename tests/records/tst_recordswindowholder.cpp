@@ -1,0 +1,247 @@
+#include "cp1251.h"
+#include "exacttextbox.h"
+#include "gridwindow.h"
+#include "numberwindow.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+#include "scripteddialogs.h"
+#include "tempappfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+// The records windows that exist, shown or not.
+QList<QWidget *> Form2Windows()
+{
+    QList<QWidget *> found;
+    const QList<QWidget *> all = QApplication::topLevelWidgets();
+    for (QWidget *w : all) {
+        if (w->objectName() == u"Form2"_s)
+            found.append(w);
+    }
+    return found;
+}
+
+// Closes a window as the player does and lets Qt destroy it.
+void CloseByPlayer(QWidget *window)
+{
+    QVERIFY(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray AllByteValues()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+} // namespace
+
+class TestRecordsWindowHolder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void existsAtMostOnce();
+    void obtainCreatesItHiddenAndShowShowsIt();
+    void notReadAgainWhileOpen();
+    void readAgainAfterClosing();
+    void loadedTextIsTheFileExactly_data();
+    void loadedTextIsTheFileExactly();
+    void failedLoadShowsNoWindow_data();
+    void failedLoadShowsNoWindow();
+    void keepsTheProgramRunningAfterTheMainWindow();
+};
+
+void TestRecordsWindowHolder::cleanup()
+{
+    QCOMPARE(Form2Windows().size(), 0);
+}
+
+void TestRecordsWindowHolder::existsAtMostOnce()
+{
+    // Guards against a second Form2 made by a second use while the first is still there.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QVERIFY(!holder.Existing());
+
+    RecordsWindow *first = holder.Obtain();
+    QVERIFY(first);
+    QCOMPARE(holder.Obtain(), first);
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Existing(), first);
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Obtain(), first);
+    QCOMPARE(Form2Windows(), QList<QWidget *> {first});
+    QVERIFY(dialogs.messages.isEmpty());
+    CloseByPlayer(first);
+}
+
+void TestRecordsWindowHolder::obtainCreatesItHiddenAndShowShowsIt()
+{
+    // Guards against a window that shows itself when only its text is needed, or a show that leaves it hidden.
+    const TempAppFolder folder(QByteArray("\r\n a"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
+
+    RecordsWindow *window = holder.Obtain();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->Text1()->Text(), u"\r\n a"_s);
+    QVERIFY(holder.Show());
+    QVERIFY(window->isVisible());
+    CloseByPlayer(window);
+}
+
+void TestRecordsWindowHolder::notReadAgainWhileOpen()
+{
+    // Guards against a window refreshed from the file, which would drop edits and records of this run.
+    const TempAppFolder folder(QByteArray("old"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QVERIFY(holder.Show());
+
+    folder.WriteLog("changed by the other program");
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Obtain()->Text1()->Text(), u"old"_s);
+    QVERIFY(QFile::remove(folder.LogPath()));
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Obtain()->Text1()->Text(), u"old"_s);
+    QVERIFY(dialogs.messages.isEmpty());
+    CloseByPlayer(holder.Existing());
+}
+
+void TestRecordsWindowHolder::readAgainAfterClosing()
+{
+    // Guards against a closed window kept alive with its old text instead of being made anew from the file.
+    const TempAppFolder folder(QByteArray("old"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QVERIFY(holder.Show());
+    QPointer<RecordsWindow> first = holder.Existing();
+    first->Text1()->AppendText(u" edited"_s);
+
+    CloseByPlayer(first);
+    QVERIFY(first.isNull());
+    QVERIFY(!holder.Existing());
+    QCOMPARE(Form2Windows().size(), 0);
+    QCOMPARE(folder.LogBytes(), QByteArray("old"));
+
+    folder.WriteLog("new");
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Existing()->Text1()->Text(), u"new"_s);
+    CloseByPlayer(holder.Existing());
+}
+
+void TestRecordsWindowHolder::loadedTextIsTheFileExactly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("records") << Cp1251::Encode(u"\r\n Имя: a\r\n\r\n Имя: b\r\n");
+    QTest::newRow("no final CR LF") << Cp1251::Encode(u"\r\n Имя: a");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r");
+    QTest::newRow("lone LF") << QByteArray("\na\nb\n");
+    QTest::newRow("A0") << QByteArray("\xA0 \xA0");
+    QTest::newRow("all 256 byte values") << AllByteValues();
+}
+
+void TestRecordsWindowHolder::loadedTextIsTheFileExactly()
+{
+    // Guards against a box that turns lone CRs or LFs into CR LF pairs, A0 into a space, or loses a byte.
+    QFETCH(QByteArray, bytes);
+
+    const TempAppFolder folder(bytes);
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
+    RecordsWindow *window = holder.Obtain();
+    QVERIFY(window);
+    QCOMPARE(Cp1251::Encode(window->Text1()->Text()), bytes);
+    CloseByPlayer(window);
+}
+
+void TestRecordsWindowHolder::failedLoadShowsNoWindow_data()
+{
+    QTest::addColumn<TempAppFolder::Log>("log");
+
+    QTest::newRow("missing file") << TempAppFolder::Log::NoFile;
+    QTest::newRow("missing rek folder") << TempAppFolder::Log::NoFolder;
+}
+
+void TestRecordsWindowHolder::failedLoadShowsNoWindow()
+{
+    // Guards against an empty window shown for a log that cannot be read, or a failure kept silent.
+    QFETCH(TempAppFolder::Log, log);
+
+    const TempAppFolder folder(QByteArray(), log);
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+
+    QVERIFY(!holder.Show());
+    QVERIFY(!holder.Existing());
+    QCOMPARE(Form2Windows().size(), 0);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().contains(QDir::toNativeSeparators(folder.LogPath())),
+        qPrintable(dialogs.messages.first()));
+    QVERIFY(dialogs.prompts.isEmpty());
+    QVERIFY(!folder.LogExists());
+    QCOMPARE(QDir(folder.Path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
+
+    // The program goes on: once the log is back, the window opens.
+    QDir(folder.Path()).mkdir(u"rek"_s);
+    folder.WriteLog("back");
+    QVERIFY(holder.Show());
+    QCOMPARE(holder.Existing()->Text1()->Text(), u"back"_s);
+    CloseByPlayer(holder.Existing());
+}
+
+void TestRecordsWindowHolder::keepsTheProgramRunningAfterTheMainWindow()
+{
+    // Guards against a tool window that Qt does not count, so that closing the main window ends the
+    // program while the records are still on screen.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QWidget mainWindow;
+    mainWindow.show();
+    QVERIFY(holder.Show());
+    QPointer<RecordsWindow> records = holder.Existing();
+    QVERIFY(QTest::qWaitForWindowExposed(records));
+
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool recordsOpenAfterMain = false;
+    int closedAfterMain = -1;
+    // The program's own event loop, as it runs in main(); it ends when the last window closes.
+    QTimer::singleShot(0, &mainWindow, [&] {
+        mainWindow.close();
+        QTimer::singleShot(0, records, [&] {
+            recordsOpenAfterMain = records && records->isVisible();
+            closedAfterMain = int(lastClosed.size());
+            records->close();
+        });
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(recordsOpenAfterMain);
+    QCOMPARE(closedAfterMain, 0);
+    QCOMPARE(lastClosed.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(records.isNull());
+}
+
+QTEST_MAIN(TestRecordsWindowHolder)
+#include "tst_recordswindowholder.moc"
