@@ -26,12 +26,15 @@ QString cellName(int n)
     return (upper ? u"S"_s : u"s"_s) + QString::number(n);
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect place)
+// A screen reader speaks the spoken name; buttons with a word for a caption are named by it.
+QPushButton *makeButton(
+    QWidget *parent, const QString &name, const QString &caption, QRect place, const QString &spoken = QString())
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(place);
     button->setAutoDefault(false);
+    button->setAccessibleName(spoken.isEmpty() ? caption : spoken);
     return button;
 }
 
@@ -78,15 +81,15 @@ void GridWindow::createBoard()
 
 void GridWindow::createControls()
 {
-    m_command1 = makeButton(this, u"Command1"_s, u">"_s, TwipsRect(1080, 3240, 495, 255));
-    m_command2 = makeButton(this, u"Command2"_s, u"<"_s, TwipsRect(120, 3240, 495, 255));
-    m_command3 = makeButton(this, u"Command3"_s, u"0к"_s, TwipsRect(600, 3240, 495, 255));
-    m_command4 = makeButton(this, u"Command4"_s, u"||"_s, TwipsRect(600, 3480, 495, 375));
-    m_command5 = makeButton(this, u"Command5"_s, u"||"_s, TwipsRect(600, 2880, 495, 375));
+    m_command1 = makeButton(this, u"Command1"_s, u">"_s, TwipsRect(1080, 3240, 495, 255), u"вправо"_s);
+    m_command2 = makeButton(this, u"Command2"_s, u"<"_s, TwipsRect(120, 3240, 495, 255), u"влево"_s);
+    m_command3 = makeButton(this, u"Command3"_s, u"0к"_s, TwipsRect(600, 3240, 495, 255), u"проверить"_s);
+    m_command4 = makeButton(this, u"Command4"_s, u"||"_s, TwipsRect(600, 3480, 495, 375), u"вниз"_s);
+    m_command5 = makeButton(this, u"Command5"_s, u"||"_s, TwipsRect(600, 2880, 495, 375), u"вверх"_s);
     m_command6 = makeButton(this, u"Command6"_s, u"Новая игра"_s, TwipsRect(2160, 2880, 1095, 375));
     m_command7 = makeButton(this, u"Command7"_s, u"Выход"_s, TwipsRect(2160, 3600, 1095, 375));
     m_command8 = makeButton(this, u"Command8"_s, u"Рекорды"_s, TwipsRect(2160, 3240, 1095, 375));
-    m_command9 = makeButton(this, u"Command9"_s, u"?"_s, TwipsRect(120, 3720, 255, 255));
+    m_command9 = makeButton(this, u"Command9"_s, u"?"_s, TwipsRect(120, 3720, 255, 255), u"об игре"_s);
 
     auto *label1 = new QLabel(u"Попыток:"_s, this);
     label1->setObjectName(u"Label1"_s);
@@ -98,6 +101,8 @@ void GridWindow::createControls()
     m_label2->setObjectName(u"Label2"_s);
     m_label2->setGeometry(TwipsRect(1680, 3240, 375, 255));
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its text is a bare number: the name says what it counts, the description carries the count.
+    m_label2->setAccessibleName(u"Попыток"_s);
 
     setTabOrder(m_command1, m_command2);
     setTabOrder(m_command2, m_command3);
@@ -157,6 +162,7 @@ void GridWindow::check()
 {
     const CheckOutcome outcome = m_game.Check();
     m_label2->setText(m_game.AttemptsText());
+    m_label2->setAccessibleDescription(m_game.AttemptsText());
     if (outcome.ShowKK)
         m_dialogs.ShowMessage(u"KK"_s);
     if (!outcome.Hit)

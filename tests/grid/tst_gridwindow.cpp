@@ -1,0 +1,690 @@
+#include "application.h"
+#include "desktopcolor.h"
+#include "exacttextbox.h"
+#include "fixedclock.h"
+#include "gridwindow.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+#include "scripteddialogs.h"
+#include "scriptedrandom.h"
+#include "tempappfolder.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QStringList PlayButtons = {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s};
+const QStringList AllButtons = PlayButtons + QStringList {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s};
+
+// The cell squares by number, with the case of their names as it has always been.
+const QStringList CellNames = {
+    u"S1"_s,
+    u"S2"_s,
+    u"S3"_s,
+    u"S4"_s,
+    u"S5"_s,
+    u"s6"_s,
+    u"s7"_s,
+    u"s8"_s,
+    u"s9"_s,
+    u"s10"_s,
+    u"s11"_s,
+    u"s12"_s,
+    u"s13"_s,
+    u"s14"_s,
+    u"s15"_s,
+    u"s16"_s,
+    u"s17"_s,
+    u"s18"_s,
+    u"s19"_s,
+    u"s20"_s,
+    u"s21"_s,
+    u"s22"_s,
+    u"S23"_s,
+    u"s24"_s,
+    u"S25"_s,
+    u"s26"_s,
+    u"S27"_s,
+    u"S28"_s,
+    u"S29"_s,
+    u"S30"_s,
+};
+
+constexpr QRgb CursorFill = qRgb(128, 128, 255);
+constexpr QRgb Hatch = qRgb(0, 0, 255);
+constexpr QRgb CellBorder = qRgb(0, 0, 0);
+
+// Twips as the window's tables give them, in pixels at 15 twips to a pixel.
+QRect pixels(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+// The left and top pixel of a cell's square.
+QPoint cellPixel(int cell)
+{
+    return {16 + 32 * ((cell - 1) / 5), 16 + 32 * ((cell - 1) % 5)};
+}
+
+// The bytes of one record of this game in the log: CR LF, the labels in Windows-1251, and a CR LF
+// that the save adds.
+QByteArray recordBytes(const QByteArray &nameBytes, const QByteArray &attempts, int cell)
+{
+    return QByteArray::fromHex("0D0A20C8ECFF3A20") + nameBytes + QByteArray::fromHex("20CFEEEFFBF2EEEA3A20") + attempts
+        + QByteArray::fromHex("20CAE2E0E4F0E0F23A20") + QByteArray::number(cell) + "\r\n";
+}
+
+const QByteArray Igrok = QByteArray::fromHex("C8E3F0EEEA"); // "Игрок" in Windows-1251
+
+// One tessmir as main() makes it, with a scripted draw and scripted boxes, shown and focused,
+// in a temporary application folder.
+struct Tessmir {
+    explicit Tessmir(QList<float> fractions, const QByteArray &log = QByteArray(),
+        TempAppFolder::Log kind = TempAppFolder::Log::Present)
+        : folder(log, kind)
+        , random(std::move(fractions))
+        , records(GridWindow::RecordsSettings, dialogs)
+        , window(clock, random, dialogs, records)
+    {
+        ShowMainWindow(&window, window.Command1());
+    }
+
+    template<class T = QWidget>
+    T *child(const QString &name) const
+    {
+        T *found = window.findChild<T *>(name, Qt::FindDirectChildrenOnly);
+        if (!found)
+            qWarning("no control %s", qPrintable(name));
+        return found;
+    }
+
+    QPushButton *button(const QString &name) const { return child<QPushButton>(name); }
+    QString counter() const { return child<QLabel>(u"Label2"_s)->text(); }
+    QPoint cursor() const { return child(u"Shape1"_s)->pos(); }
+
+    // Clicks the buttons of a route: R, L, D, U for the arrows, C for the check, N for a new game.
+    void play(QStringView route)
+    {
+        static const QHash<QChar, QString> buttons = {
+            {u'R', u"Command1"_s},
+            {u'L', u"Command2"_s},
+            {u'C', u"Command3"_s},
+            {u'D', u"Command4"_s},
+            {u'U', u"Command5"_s},
+            {u'N', u"Command6"_s},
+        };
+        for (QChar step : route)
+            QTest::mouseClick(button(buttons.value(step)), Qt::LeftButton);
+    }
+
+    QList<bool> playButtonsEnabled() const
+    {
+        QList<bool> enabled;
+        for (const QString &name : PlayButtons)
+            enabled.append(button(name)->isEnabled());
+        return enabled;
+    }
+
+    QList<RecordsWindow *> recordsWindows() const
+    {
+        QList<RecordsWindow *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *form2 = dynamic_cast<RecordsWindow *>(widget); form2 && widget->objectName() == u"Form2"_s)
+                found.append(form2);
+        }
+        return found;
+    }
+
+    TempAppFolder folder;
+    FixedClock clock {3600};
+    ScriptedRandom random;
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder records;
+    GridWindow window;
+};
+
+const QList<bool> AllOn = {true, true, true, true, true};
+const QList<bool> AllOff = {false, false, false, false, false};
+} // namespace
+
+class tst_GridWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void geometry_data();
+    void geometry();
+    void captionsAndSpokenNames_data();
+    void captionsAndSpokenNames();
+    void window();
+    void icon();
+    void tabOrderAndFocus();
+    void spaceActivatesTheFocusedButton();
+    void arrowsMoveTheCursor_data();
+    void arrowsMoveTheCursor();
+    void checkSequence_data();
+    void checkSequence();
+    void newGameAfterWinCountsOn();
+    void newGameMidGame();
+    void recordsControls_data();
+    void recordsControls();
+    void recordsControlsWithoutLog();
+    void about();
+    void stacking();
+    void rendering();
+    void winWithoutLog();
+    void winWithFailedSave();
+};
+
+void tst_GridWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("Command1") << u"Command1"_s << pixels(1080, 3240, 495, 255);
+    QTest::newRow("Command2") << u"Command2"_s << pixels(120, 3240, 495, 255);
+    QTest::newRow("Command3") << u"Command3"_s << pixels(600, 3240, 495, 255);
+    QTest::newRow("Command4") << u"Command4"_s << pixels(600, 3480, 495, 375);
+    QTest::newRow("Command5") << u"Command5"_s << pixels(600, 2880, 495, 375);
+    QTest::newRow("Command6") << u"Command6"_s << pixels(2160, 2880, 1095, 375);
+    QTest::newRow("Command7") << u"Command7"_s << pixels(2160, 3600, 1095, 375);
+    QTest::newRow("Command8") << u"Command8"_s << pixels(2160, 3240, 1095, 375);
+    QTest::newRow("Command9") << u"Command9"_s << pixels(120, 3720, 255, 255);
+    QTest::newRow("Label1") << u"Label1"_s << pixels(1200, 2880, 855, 255);
+    QTest::newRow("Label2") << u"Label2"_s << pixels(1680, 3240, 375, 255);
+    QTest::newRow("Shape1") << u"Shape1"_s << pixels(240, 240, 495, 495);
+    QTest::newRow("Shape26") << u"Shape26"_s << pixels(2640, 240, 495, 495);
+    QTest::newRow("Shape31") << u"Shape31"_s << pixels(120, 120, 3135, 2655);
+    const int lefts[] = {240, 720, 1200, 1680, 2160, 2640};
+    const int tops[] = {240, 720, 1200, 1680, 2160};
+    for (int cell = 1; cell <= 30; ++cell) {
+        const QString &name = CellNames[cell - 1];
+        QTest::addRow("%s", qPrintable(name)) << name << pixels(lefts[(cell - 1) / 5], tops[(cell - 1) % 5], 495, 495);
+    }
+}
+
+// Guards against a control misplaced, missized, misnamed (also in the case of a cell's name) or missing.
+void tst_GridWindow::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    QWidget *control = game.child(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), place);
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+}
+
+void tst_GridWindow::captionsAndSpokenNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("Command1") << u"Command1"_s << u">"_s << u"вправо"_s;
+    QTest::newRow("Command2") << u"Command2"_s << u"<"_s << u"влево"_s;
+    QTest::newRow("Command3") << u"Command3"_s << u"0к"_s << u"проверить"_s;
+    QTest::newRow("Command4") << u"Command4"_s << u"||"_s << u"вниз"_s;
+    QTest::newRow("Command5") << u"Command5"_s << u"||"_s << u"вверх"_s;
+    QTest::newRow("Command6") << u"Command6"_s << u"Новая игра"_s << u"Новая игра"_s;
+    QTest::newRow("Command7") << u"Command7"_s << u"Выход"_s << u"Выход"_s;
+    QTest::newRow("Command8") << u"Command8"_s << u"Рекорды"_s << u"Рекорды"_s;
+    QTest::newRow("Command9") << u"Command9"_s << u"?"_s << u"об игре"_s;
+    QTest::newRow("Label1") << u"Label1"_s << u"Попыток:"_s << u"Попыток:"_s;
+    QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток"_s;
+}
+
+// Guards against a changed caption, and against a control that a screen reader cannot name or names by
+// its symbol.
+void tst_GridWindow::captionsAndSpokenNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, spoken);
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    QWidget *control = game.child(name);
+    QVERIFY(control);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else {
+        QCOMPARE(qobject_cast<QLabel *>(control)->text(), caption);
+    }
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), spoken);
+}
+
+// Guards against a wrong caption, a resizable or wrongly sized window, minimize or maximize boxes, or a
+// window without a task-bar entry.
+void tst_GridWindow::window()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    const QWidget &form1 = game.window;
+    QCOMPARE(form1.objectName(), u"Form1"_s);
+    QCOMPARE(form1.windowTitle(), u"Игра tessmir"_s);
+    QCOMPARE(form1.size(), QSize(225, 271));
+    QCOMPARE(form1.minimumSize(), QSize(225, 271));
+    QCOMPARE(form1.maximumSize(), QSize(225, 271));
+    QCOMPARE(form1.windowType(), Qt::Window);
+    QVERIFY(!(form1.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form1.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!form1.windowIcon().isNull());
+}
+
+// Guards against an icon that is missing, of another size, or not the four panes with the open one at
+// the bottom left.
+void tst_GridWindow::icon()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    const QIcon icon = game.window.windowIcon();
+    QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
+    const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.pixel(7, 7), qRgb(0, 0, 255));
+    QCOMPARE(image.pixel(24, 7), qRgb(128, 0, 0));
+    QCOMPARE(image.pixel(24, 24), qRgb(128, 0, 128));
+    QCOMPARE(qAlpha(image.pixel(7, 24)), 0);
+    // The cross between the panes, two pixels wide.
+    QCOMPARE(image.pixel(15, 7), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(16, 7), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(24, 15), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(24, 16), qRgb(0, 0, 0));
+}
+
+// Guards against a tab order off Command1 to Command9, a label or shape in it, or focus elsewhere at start.
+void tst_GridWindow::tabOrderAndFocus()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
+
+    QStringList chain;
+    QWidget *widget = game.button(u"Command1"_s);
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != game.button(u"Command1"_s));
+    QCOMPARE(chain, AllButtons);
+
+    QStringList walked;
+    for (int i = 0; i < AllButtons.size(); ++i) {
+        walked.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(walked, AllButtons);
+    QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
+}
+
+// Guards against a focused button that the keyboard cannot press.
+void tst_GridWindow::spaceActivatesTheFocusedButton()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(game.cursor(), QPoint(48, 16));
+    QCOMPARE(game.counter(), QString());
+}
+
+void tst_GridWindow::arrowsMoveTheCursor_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::newRow("left and up at the start stay") << u"LU"_s << QPoint(16, 16);
+    QTest::newRow("five rights reach cell 26, a sixth stays") << u"RRRRRR"_s << QPoint(176, 16);
+    QTest::newRow("four downs reach cell 5, a fifth stays") << u"DDDDD"_s << QPoint(16, 144);
+    QTest::newRow("back left and up") << u"RRDDLU"_s << QPoint(48, 48);
+}
+
+// Guards against buttons bound to the wrong move, or a cursor square that does not follow the model.
+void tst_GridWindow::arrowsMoveTheCursor()
+{
+    QFETCH(QString, route);
+    QFETCH(QPoint, cursor);
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    game.play(route);
+    QCOMPARE(game.cursor(), cursor);
+    QCOMPARE(game.counter(), QString());
+    QVERIFY(game.dialogs.events.isEmpty());
+}
+
+void tst_GridWindow::checkSequence_data()
+{
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<QString>("route");
+    // Each message with the counter that Label2 shows while it is open.
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("won");
+
+    QTest::newRow("a miss shows nothing") << 12 << u"RC"_s << QStringList() << u"1"_s << false;
+    QTest::newRow("a win at the third check") << 12 << u"CRRCDC"_s << QStringList {u"3 ok"_s} << u"3"_s << true;
+    QTest::newRow("cell 30 in the far corner") << 30 << u"RRRRRDDDDC"_s << QStringList {u"1 ok"_s} << u"1"_s << true;
+    QTest::newRow("cell 1 won at once") << 1 << u"C"_s << QStringList {u"1 KK"_s, u"1 ok"_s} << u"1"_s << true;
+    QTest::newRow("cell 1 missed") << 1 << u"RCDC"_s << QStringList {u"1 KK"_s, u"2 KK"_s} << u"2"_s << false;
+    QTest::newRow("cell 1 missed, then won")
+        << 1 << u"RCLC"_s << QStringList {u"1 KK"_s, u"2 KK"_s, u"2 ok"_s} << u"2"_s << true;
+}
+
+// Guards against the check sequence out of order: the counter shown late, "KK" or "ok" missing or
+// extra, a record with a wrong count or cell, or buttons left on after a win.
+void tst_GridWindow::checkSequence()
+{
+    QFETCH(int, hidden);
+    QFETCH(QString, route);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, counter);
+    QFETCH(bool, won);
+
+    Tessmir game({ScriptedRandom::FractionFor(hidden)});
+    game.dialogs.answers = {u"Игрок"_s};
+    QStringList shown;
+    QList<QList<bool>> buttonsWithMessage;
+    game.dialogs.onMessage = [&](const QString &text) {
+        shown.append(game.counter() + u' ' + text);
+        buttonsWithMessage.append(game.playButtonsEnabled());
+    };
+    QStringList countedAtPrompt;
+    game.dialogs.onPrompt = [&](const QString &) {
+        countedAtPrompt.append(game.counter());
+    };
+
+    game.play(route);
+
+    QCOMPARE(shown, messages);
+    QCOMPARE(game.counter(), counter);
+    QCOMPARE(buttonsWithMessage, QList<QList<bool>>(messages.size(), AllOn));
+    if (won) {
+        QCOMPARE(game.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
+        QCOMPARE(countedAtPrompt, QStringList {counter});
+        QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, counter.toLatin1(), hidden));
+        QCOMPARE(game.playButtonsEnabled(), AllOff);
+        QCOMPARE(game.recordsWindows().size(), 1);
+        QVERIFY(game.recordsWindows().constFirst()->isVisible());
+    } else {
+        QVERIFY(game.dialogs.prompts.isEmpty());
+        QCOMPARE(game.folder.LogBytes(), QByteArray());
+        QCOMPARE(game.playButtonsEnabled(), AllOn);
+        QVERIFY(game.recordsWindows().isEmpty());
+    }
+    for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
+        QVERIFY(game.child(name)->isEnabled());
+    // A screen reader hears the count beside the label's name.
+    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Description), counter);
+}
+
+// Guards against a new game that resets the counter, moves the cursor, leaves buttons off or keeps the
+// old hidden cell; and against a second record that does not follow the first in the open window.
+void tst_GridWindow::newGameAfterWinCountsOn()
+{
+    Tessmir game({ScriptedRandom::FractionFor(12), ScriptedRandom::FractionFor(5)});
+    game.dialogs.answers = {u"Игрок"_s, u"Игрок"_s};
+    game.play(u"CRRCDC");
+    QCOMPARE(game.counter(), u"3"_s);
+    QCOMPARE(game.playButtonsEnabled(), AllOff);
+    // Disabled buttons take no clicks.
+    game.play(u"RDC");
+    QCOMPARE(game.cursor(), QPoint(80, 48));
+    QCOMPARE(game.counter(), u"3"_s);
+
+    game.play(u"N");
+    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QCOMPARE(game.counter(), u"3"_s);
+    QCOMPARE(game.cursor(), QPoint(80, 48));
+    QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
+
+    // Cell 12 is hidden no more: the next check counts "4" and misses.
+    game.play(u"C");
+    QCOMPARE(game.counter(), u"4"_s);
+    QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
+
+    game.play(u"LLDDDC");
+    QCOMPARE(game.counter(), u"5"_s);
+    QCOMPARE(game.dialogs.messages, (QStringList {u"ok"_s, u"ok"_s}));
+    QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, "3", 12).chopped(2) + recordBytes(Igrok, "5", 5));
+}
+
+// Guards against a new game in the middle of a game that changes the counter or the cursor, or records.
+void tst_GridWindow::newGameMidGame()
+{
+    Tessmir game({ScriptedRandom::FractionFor(8), ScriptedRandom::FractionFor(6)});
+    game.play(u"RCN");
+    QCOMPARE(game.counter(), u"1"_s);
+    QCOMPARE(game.cursor(), QPoint(48, 16));
+    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QVERIFY(game.dialogs.events.isEmpty());
+    // The new hidden cell is the one under the cursor.
+    game.dialogs.answers = {u"Игрок"_s};
+    game.play(u"C");
+    QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
+    QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, "2", 6));
+}
+
+void tst_GridWindow::recordsControls_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("won");
+    QTest::newRow("Рекорды, then the empty label") << u"Command8"_s << u"Label2"_s << false;
+    QTest::newRow("the empty label, then Рекорды") << u"Label2"_s << u"Command8"_s << false;
+    QTest::newRow("the label after a win") << u"Label2"_s << u"Label2"_s << true;
+    QTest::newRow("Рекорды after a win") << u"Command8"_s << u"Command8"_s << true;
+}
+
+// Guards against a records control that makes a second window, does not show it, or touches the game.
+void tst_GridWindow::recordsControls()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, won);
+    const QByteArray log = "\r\n old record\r\n";
+    Tessmir game({ScriptedRandom::FractionFor(7)}, log);
+    if (won) {
+        game.play(u"RDC");
+        QCOMPARE(game.playButtonsEnabled(), AllOff);
+    } else {
+        game.play(u"RC");
+    }
+    const QString counter = game.counter();
+    const QPoint cursor = game.cursor();
+    const QList<bool> enabled = game.playButtonsEnabled();
+    const QByteArray logBefore = game.folder.LogBytes();
+    const int draws = game.random.draws;
+    const qsizetype events = game.dialogs.events.size();
+
+    QTest::mouseClick(game.child(first), Qt::LeftButton);
+    QCOMPARE(game.recordsWindows().size(), 1);
+    RecordsWindow *form2 = game.recordsWindows().constFirst();
+    QVERIFY(form2->isVisible());
+    if (!won)
+        QCOMPARE(form2->Text1()->Text(), QString::fromLatin1(log));
+
+    QTest::mouseClick(game.child(second), Qt::LeftButton);
+    QCOMPARE(game.recordsWindows(), QList<RecordsWindow *> {form2});
+    QVERIFY(form2->isVisible());
+
+    QCOMPARE(game.counter(), counter);
+    QCOMPARE(game.cursor(), cursor);
+    QCOMPARE(game.playButtonsEnabled(), enabled);
+    QCOMPARE(game.folder.LogBytes(), logBefore);
+    QCOMPARE(game.random.draws, draws);
+    QCOMPARE(game.dialogs.events.size(), events);
+}
+
+// Guards against a records control that, with no log to read, shows a window anyway or says nothing.
+void tst_GridWindow::recordsControlsWithoutLog()
+{
+    Tessmir game({ScriptedRandom::FractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
+    for (const QString &control : {u"Command8"_s, u"Label2"_s}) {
+        game.dialogs.messages.clear();
+        QTest::mouseClick(game.child(control), Qt::LeftButton);
+        QCOMPARE(game.dialogs.messages.size(), 1);
+        QVERIFY(game.dialogs.messages.constFirst().contains(u"rek.log"_s));
+        QVERIFY(game.recordsWindows().isEmpty());
+    }
+    QCOMPARE(game.playButtonsEnabled(), AllOn);
+}
+
+// Guards against a changed about text, an address that is not one, or "?" lost in the state Won.
+void tst_GridWindow::about()
+{
+    Tessmir game({ScriptedRandom::FractionFor(1)});
+    const QString start = u"Игра <<tessmir>>Автор - Dravik. Посетите мой сайт "_s;
+    game.play(u"R");
+    QTest::mouseClick(game.button(u"Command9"_s), Qt::LeftButton);
+    QCOMPARE(game.dialogs.messages.size(), 1);
+    const QString about = game.dialogs.messages.constFirst();
+    QVERIFY2(about.startsWith(start), qPrintable(about));
+    const QUrl address(about.mid(start.size()), QUrl::StrictMode);
+    QVERIFY(address.isValid());
+    QVERIFY(!address.host().isEmpty());
+    QVERIFY(!about.mid(start.size()).contains(u' '));
+    QCOMPARE(game.cursor(), QPoint(48, 16));
+    QCOMPARE(game.counter(), QString());
+    QVERIFY(game.dialogs.prompts.isEmpty());
+
+    game.play(u"LC");
+    QCOMPARE(game.playButtonsEnabled(), AllOff);
+    game.dialogs.messages.clear();
+    QTest::mouseClick(game.button(u"Command9"_s), Qt::LeftButton);
+    QCOMPARE(game.dialogs.messages, QStringList {about});
+}
+
+// Guards against controls stacked so that the hatch hides the cells, the cells hide the cursor, or the
+// check button lies under its neighbours.
+void tst_GridWindow::stacking()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    const QObjectList children = game.window.children();
+    const auto level = [&](const QString &name) {
+        return children.indexOf(game.child(name));
+    };
+
+    QCOMPARE(level(u"Shape31"_s), 0);
+    for (const QString &cell : CellNames + QStringList {u"Shape26"_s}) {
+        QVERIFY2(level(cell) > level(u"Shape31"_s), qPrintable(cell));
+        QVERIFY2(level(cell) < level(u"Shape1"_s), qPrintable(cell));
+    }
+    QVERIFY(level(u"Shape1"_s) < level(u"Label1"_s));
+    QVERIFY(level(u"Label1"_s) < level(u"Label2"_s));
+    for (const QString &button : AllButtons)
+        QVERIFY2(level(u"Label2"_s) < level(button), qPrintable(button));
+    for (const QString &neighbour : {u"Command1"_s, u"Command2"_s, u"Command4"_s, u"Command5"_s})
+        QVERIFY2(level(neighbour) < level(u"Command3"_s), qPrintable(neighbour));
+
+    // Where the check button overlaps its neighbours by one pixel, a click reaches it.
+    for (const QPoint overlap : {QPoint(72, 224), QPoint(40, 224), QPoint(56, 216), QPoint(56, 232)})
+        QCOMPARE(game.window.childAt(overlap), game.button(u"Command3"_s));
+}
+
+// Guards against the board drawn wrong: a cursor without its fill or under the cells, a hatch that does
+// not show through the cells, or borders off their pixels.
+void tst_GridWindow::rendering()
+{
+    Tessmir game({ScriptedRandom::FractionFor(30)});
+    QImage image = game.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(225, 271));
+
+    // The cursor on cell 1: its fill inside, its border over cell 1's border.
+    for (const QPoint inside : {QPoint(17, 17), QPoint(32, 32), QPoint(47, 47)})
+        QCOMPARE(image.pixel(inside), CursorFill);
+    const QRgb desktop = DesktopColor().rgb();
+    for (const QPoint edge : {QPoint(16, 30), QPoint(30, 16), QPoint(48, 30), QPoint(30, 48)})
+        QCOMPARE(image.pixel(edge), desktop);
+
+    // Cell 7's border on its four sides, one pixel wide, shared with its neighbours.
+    const QPoint seven = cellPixel(7);
+    for (int i = 1; i < 32; ++i) {
+        QCOMPARE(image.pixel(seven + QPoint(0, i)), CellBorder);
+        QCOMPARE(image.pixel(seven + QPoint(i, 0)), CellBorder);
+        QCOMPARE(image.pixel(seven + QPoint(32, i)), CellBorder);
+        QCOMPARE(image.pixel(seven + QPoint(i, 32)), CellBorder);
+        QVERIFY(image.pixel(seven + QPoint(1, i)) != CellBorder);
+        QVERIFY(image.pixel(seven + QPoint(i, 1)) != CellBorder);
+    }
+    // The hatch: lines rising to the right inside the unfilled cell 7 and in the margin between the
+    // cells and Shape31's edge, with the window's own background between them.
+    const QRect cellInside(seven + QPoint(1, 1), QSize(31, 31));
+    const QRect margin(9, 9, 6, 175);
+    for (const QRect area : {cellInside, margin}) {
+        int hatched = 0;
+        int clear = 0;
+        for (int y = area.top() + 1; y <= area.bottom(); ++y) {
+            for (int x = area.left(); x < area.right(); ++x) {
+                if (image.pixel(x, y) == Hatch) {
+                    ++hatched;
+                    QCOMPARE(image.pixel(x + 1, y - 1), Hatch);
+                } else {
+                    ++clear;
+                    QCOMPARE(image.pixel(x, y), game.window.palette().color(QPalette::Window).rgb());
+                }
+            }
+        }
+        QVERIFY(hatched > 0);
+        QVERIFY(clear > hatched);
+    }
+    // Nothing of the board outside Shape31.
+    QVERIFY(image.pixel(4, 4) != Hatch);
+    QVERIFY(image.pixel(220, 100) != Hatch);
+    QCOMPARE(image.pixel(8, 100), CellBorder);
+
+    // Moved right, the cursor leaves cell 1 to its hatch and fills cell 6.
+    game.play(u"R");
+    image = game.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.pixel(64, 32), CursorFill);
+    QVERIFY(image.pixel(32, 32) != CursorFill);
+    QCOMPARE(image.pixel(16, 30), CellBorder);
+}
+
+// Guards against a win without a log that asks for a name anyway, or disables the buttons.
+void tst_GridWindow::winWithoutLog()
+{
+    Tessmir game({ScriptedRandom::FractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
+    game.dialogs.answers = {u"Игрок"_s};
+    game.play(u"RDC");
+    QCOMPARE(game.dialogs.messages.size(), 2);
+    QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
+    QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
+    QVERIFY(game.dialogs.prompts.isEmpty());
+    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QVERIFY(!game.folder.LogExists());
+    QVERIFY(game.recordsWindows().isEmpty());
+}
+
+// Guards against a failed save that goes on to disable the other four buttons, or drops the record
+// from the window.
+void tst_GridWindow::winWithFailedSave()
+{
+    const QByteArray log = "\r\n old record\r\n";
+    Tessmir game({ScriptedRandom::FractionFor(7)}, log);
+    QVERIFY(QFile::setPermissions(game.folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    game.dialogs.answers = {u"Игрок"_s};
+    game.play(u"RDC");
+    QCOMPARE(game.dialogs.prompts.size(), 1);
+    QCOMPARE(game.dialogs.messages.size(), 2);
+    QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
+    QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
+    QCOMPARE(game.playButtonsEnabled(), (QList<bool> {false, true, true, true, true}));
+    QCOMPARE(game.folder.LogBytes(), log);
+    QCOMPARE(game.recordsWindows().size(), 1);
+    QVERIFY(game.recordsWindows().constFirst()->isVisible());
+    QVERIFY(game.recordsWindows().constFirst()->Text1()->Text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+}
+
+QTEST_MAIN(tst_GridWindow)
+#include "tst_gridwindow.moc"
