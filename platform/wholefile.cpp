@@ -74,13 +74,23 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
     const bool existed = ::stat(QFile::encodeName(target).constData(), &before) == 0;
 #endif
 
+    // Unbuffered, so that every short write shows here: QSaveFile's commit does not notice a buffer that
+    // was flushed only in part, and would rename a truncated file over the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileError {path, file.errorString()};
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileError {path, reason};
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        // A short write reports no error; writing the rest again gives the system's reason.
+        const qint64 written = file.write(data, left);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return FileError {path, reason};
+        }
+        data += written;
+        left -= written;
     }
     if (!file.commit())
         return FileError {path, file.errorString()};
