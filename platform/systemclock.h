@@ -15,3 +15,7 @@ private:
     std::int64_t m_offsetCheckedAt = INT64_MIN;
     std::int64_t m_utcOffsetMs = 0;
 };
+
+// The seconds since midnight of a local time given in milliseconds since the epoch, rounded down to a
+// float so that the last moments of a day stay below 86400.
+float SecondsSinceMidnight(std::int64_t localMs);
