@@ -132,7 +132,12 @@ QString NumberText(std::int16_t value)
 
 QString NumberText(double value)
 {
-    if (isWhole(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<long long>(value));
-    return QString::number(value, 'g', 15);
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0, which is not negative
+    // A whole number is written out in full at any size, without exponent or decimal point; any other
+    // number with the shortest digits that read back as the same double.
+    char buffer[400]; // the longest form: "-" and the 309 digits of the largest double
+    const auto format = isWhole(value) ? std::chars_format::fixed : std::chars_format::general;
+    const char *const end = std::to_chars(buffer, buffer + sizeof buffer, value, format).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
 }
