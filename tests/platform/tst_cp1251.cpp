@@ -1,0 +1,177 @@
+#include "cp1251.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <iconv.h>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+// One conversion through glibc's iconv; nothing when iconv has no mapping for the input.
+class Iconv
+{
+public:
+    Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from)) { }
+    ~Iconv()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+    }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    bool IsOpen() const { return m_cd != iconv_t(-1); }
+
+    std::optional<QByteArray> Convert(QByteArray input)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        QByteArray output(64, '\0');
+        char *in = input.data();
+        size_t inLeft = size_t(input.size());
+        char *out = output.data();
+        size_t outLeft = size_t(output.size());
+        if (iconv(m_cd, &in, &inLeft, &out, &outLeft) == size_t(-1) || inLeft != 0)
+            return std::nullopt;
+        if (iconv(m_cd, nullptr, nullptr, &out, &outLeft) == size_t(-1))
+            return std::nullopt;
+        output.truncate(out - output.data());
+        return output;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// The code point that iconv gives for one Windows-1251 byte, or nothing when it has none.
+std::optional<char32_t> iconvDecode(unsigned char byte)
+{
+    Iconv cd("UTF-32LE", "CP1251");
+    if (!cd.IsOpen())
+        return std::nullopt;
+    const std::optional<QByteArray> out = cd.Convert(QByteArray(1, char(byte)));
+    if (!out || out->size() != 4)
+        return std::nullopt;
+    const auto *u = reinterpret_cast<const unsigned char *>(out->constData());
+    return char32_t(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
+}
+
+QByteArray allBytes()
+{
+    QByteArray bytes(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    return bytes;
+}
+} // namespace
+
+class TestCp1251 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void eachByteAsIconvDecodesIt_data();
+    void eachByteAsIconvDecodesIt();
+    void everyCharacterAsIconvEncodesIt();
+    void unmappableCharactersBecomeOneQuestionMark_data();
+    void unmappableCharactersBecomeOneQuestionMark();
+    void everyByteSurvivesDecodeAndEncode();
+};
+
+void TestCp1251::initTestCase()
+{
+    Iconv cd("UTF-32LE", "CP1251");
+    QVERIFY2(cd.IsOpen(), "glibc's iconv has no CP1251 here (package libc6 or its gconv modules missing)");
+}
+
+void TestCp1251::eachByteAsIconvDecodesIt_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<uint>("expected");
+
+    for (int b = 0; b < 256; ++b) {
+        const std::optional<char32_t> c = iconvDecode(static_cast<unsigned char>(b));
+        // iconv leaves only 98 unmapped; it stands for the C1 control of the same number.
+        if (b == 0x98)
+            QVERIFY2(!c, "iconv now maps byte 98; the exception below is no longer needed");
+        QVERIFY2(c || b == 0x98, qPrintable(u"iconv has no character for byte %1"_s.arg(b, 2, 16)));
+        QTest::addRow("%02X", b) << b << uint(c ? *c : 0x0098);
+    }
+}
+
+void TestCp1251::eachByteAsIconvDecodesIt()
+{
+    // Guards against a typo in the table: one wrong letter in a name or label read from the log.
+    QFETCH(int, byte);
+    QFETCH(uint, expected);
+
+    const QString text = Cp1251::Decode(QByteArray(1, char(byte)));
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(uint(text.at(0).unicode()), expected);
+    QCOMPARE(Cp1251::Encode(text), QByteArray(1, char(byte)));
+    QCOMPARE(Cp1251::EncodeChar(char32_t(expected)), char(byte));
+}
+
+void TestCp1251::everyCharacterAsIconvEncodesIt()
+{
+    // Guards against an encoder that gives a byte to a character Windows-1251 does not hold, or "?" to
+    // one it does: every UTF-16 unit outside the surrogates, compared with iconv.
+    Iconv cd("CP1251", "UTF-16LE");
+    QVERIFY(cd.IsOpen());
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const char16_t unit = char16_t(c);
+        const QByteArray utf16(reinterpret_cast<const char *>(&unit), 2);
+        const std::optional<QByteArray> fromIconv = cd.Convert(utf16);
+        const QByteArray expected = c == 0x0098 ? QByteArray("\x98") : fromIconv.value_or(QByteArray("?"));
+        const QByteArray actual = Cp1251::Encode(QStringView(&unit, 1));
+        if (actual != expected)
+            QFAIL(qPrintable(u"U+%1 encodes as %2, iconv as %3"_s.arg(uint(c), 4, 16, QChar(u'0'))
+                                 .arg(QString::fromLatin1(actual.toHex()), QString::fromLatin1(expected.toHex()))));
+        QCOMPARE(QByteArray(1, Cp1251::EncodeChar(c)), expected);
+    }
+}
+
+void TestCp1251::unmappableCharactersBecomeOneQuestionMark_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("Greek") << u"αβγ"_s << QByteArray("???");
+    QTest::newRow("between Cyrillic letters") << u"Я\u4E2DЯ"_s << QByteArray("\xDF?\xDF");
+    QTest::newRow("Latin with accent") << u"é"_s << QByteArray("?");
+    QTest::newRow("replacement character") << u"\uFFFD"_s << QByteArray("?");
+    QTest::newRow("outside the BMP") << u"a\U0001F600b"_s << QByteArray("a?b");
+    QTest::newRow("two outside the BMP") << u"\U0001F600\U00010348"_s << QByteArray("??");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u"x"_s << QByteArray("?x");
+    QTest::newRow("lone high surrogate at the end") << u"x"_s + QString(QChar(0xD83D)) << QByteArray("x?");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) + u"x"_s << QByteArray("?x");
+    QTest::newRow("high surrogate twice, then low")
+        << QString(QChar(0xD83D)) + QString(QChar(0xD83D)) + QString(QChar(0xDE00)) << QByteArray("??");
+    QTest::newRow("NUL is a character of its own") << QString(QChar(0)) + u"x"_s << QByteArray("\0x", 2);
+}
+
+void TestCp1251::unmappableCharactersBecomeOneQuestionMark()
+{
+    // Guards against byte 1A (Qt's own encoder), two "?" for a surrogate pair, or a dropped character.
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(Cp1251::Encode(text), expected);
+}
+
+void TestCp1251::everyByteSurvivesDecodeAndEncode()
+{
+    // Guards against a load and save that changes any byte of the log, 98 included.
+    const QByteArray bytes = allBytes() + allBytes();
+    const QString text = Cp1251::Decode(bytes);
+    QCOMPARE(text.size(), bytes.size());
+    QCOMPARE(Cp1251::Encode(text), bytes);
+}
+
+QTEST_GUILESS_MAIN(TestCp1251)
+#include "tst_cp1251.moc"

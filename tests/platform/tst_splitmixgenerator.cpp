@@ -1,0 +1,125 @@
+#include "splitmixgenerator.h"
+
+#include <QList>
+#include <QSet>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+
+class TestSplitMixGenerator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reseedWithTheSameValueMovesOn_data();
+    void reseedWithTheSameValueMovesOn();
+    void fractionsLieInTheUnitInterval();
+    void fractionsAreSpreadEvenly();
+    void sameSeedsGiveTheSameSequence();
+    void differentSeedsGiveDifferentSequences();
+};
+
+void TestSplitMixGenerator::reseedWithTheSameValueMovesOn_data()
+{
+    QTest::addColumn<double>("seed");
+
+    // Times of day as the clock gives them, and the corner values of a double.
+    QTest::newRow("midnight") << 0.0;
+    QTest::newRow("negative zero") << -0.0;
+    QTest::newRow("a time of day") << double(43200.5078125f);
+    QTest::newRow("last moment of the day") << double(86399.9921875f);
+    QTest::newRow("one") << 1.0;
+}
+
+void TestSplitMixGenerator::reseedWithTheSameValueMovesOn()
+{
+    // Guards against a Reseed that sets the state from the seed alone: the grid game re-seeds from an
+    // often unchanged clock before every draw and would then draw the same fraction over and over.
+    QFETCH(double, seed);
+
+    SplitMixGenerator generator;
+    constexpr int draws = 10'000;
+    QSet<float> seen;
+    float previous = -1;
+    for (int i = 0; i < draws; ++i) {
+        generator.Reseed(seed);
+        const float r = generator.NextFraction();
+        QVERIFY2(r != previous, qPrintable(QStringLiteral("draw %1 repeats the one before").arg(i)));
+        previous = r;
+        seen.insert(r);
+    }
+    // 10 000 draws from 2^24 values: a handful of equal pairs is chance, a cycle is not.
+    QVERIFY2(seen.size() > draws - 20, qPrintable(QStringLiteral("only %1 different fractions").arg(seen.size())));
+}
+
+void TestSplitMixGenerator::fractionsLieInTheUnitInterval()
+{
+    // Guards against a fraction of 1 (which would draw square 31 or number 10001) or below 0.
+    SplitMixGenerator generator;
+    float smallest = 1;
+    float largest = 0;
+    for (int i = 0; i < 1'000'000; ++i) {
+        if (i % 1000 == 0)
+            generator.Reseed(double(i));
+        const float r = generator.NextFraction();
+        QVERIFY2(r >= 0.0f && r < 1.0f, qPrintable(QString::number(double(r), 'g', 10)));
+        smallest = std::min(smallest, r);
+        largest = std::max(largest, r);
+    }
+    // The ends of the interval are reached, so the range is not squeezed either.
+    QVERIFY(smallest < 1e-5f);
+    QVERIFY(largest > 1.0f - 1e-5f);
+}
+
+void TestSplitMixGenerator::fractionsAreSpreadEvenly()
+{
+    // Guards against a skewed spread: some squares or numbers far more likely than others.
+    SplitMixGenerator generator;
+    generator.Reseed(12345.678);
+    constexpr int buckets = 30;
+    constexpr int draws = 300'000;
+    std::array<int, buckets> counts {};
+    for (int i = 0; i < draws; ++i)
+        ++counts[std::size_t(generator.NextFraction() * buckets)];
+    // 10 000 expected per bucket with a standard deviation of about 100: 6 deviations either way.
+    for (int b = 0; b < buckets; ++b)
+        QVERIFY2(std::abs(counts[std::size_t(b)] - draws / buckets) < 600,
+            qPrintable(QStringLiteral("bucket %1 holds %2").arg(b).arg(counts[std::size_t(b)])));
+}
+
+void TestSplitMixGenerator::sameSeedsGiveTheSameSequence()
+{
+    // Guards against hidden state (a global, an uninitialised member) that makes two fresh generators differ.
+    const QList<double> seeds = {0.0, 31.25, 31.25, 86399.5, 7.0};
+    QList<float> first;
+    QList<float> second;
+    SplitMixGenerator a;
+    SplitMixGenerator b;
+    for (const double seed : seeds) {
+        a.Reseed(seed);
+        b.Reseed(seed);
+        for (int i = 0; i < 3; ++i) {
+            first.append(a.NextFraction());
+            second.append(b.NextFraction());
+        }
+    }
+    QCOMPARE(first, second);
+}
+
+void TestSplitMixGenerator::differentSeedsGiveDifferentSequences()
+{
+    // Guards against a seed that is ignored or loses its fraction: two games started within the same
+    // second must not draw alike.
+    const QList<double> seeds = {100.0, 100.0078125, 100.5, 101.0, -100.0};
+    QSet<float> firstDraws;
+    for (const double seed : seeds) {
+        SplitMixGenerator generator;
+        generator.Reseed(seed);
+        firstDraws.insert(generator.NextFraction());
+    }
+    QCOMPARE(firstDraws.size(), seeds.size());
+}
+
+QTEST_GUILESS_MAIN(TestSplitMixGenerator)
+#include "tst_splitmixgenerator.moc"

@@ -1,0 +1,356 @@
+#include "wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QByteArray allBytes()
+{
+    QByteArray bytes(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    return bytes;
+}
+
+void writeFixture(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return mode_t(-1);
+    return status.st_mode & 07777;
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// The names in a folder, so that a test sees a temporary file left beside the target.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+} // namespace
+
+class TestWholeFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void readsEveryByte();
+    void readFailures_data();
+    void readFailures();
+
+    void replaceWritesTheBytes_data();
+    void replaceWritesTheBytes();
+    void replaceCreatesAMissingFileButNoFolder();
+    void replaceRefusesAReadOnlyFile_data();
+    void replaceRefusesAReadOnlyFile();
+    void replaceRefusesADirectory();
+    void replaceKeepsThePermissionBits_data();
+    void replaceKeepsThePermissionBits();
+    void replaceByRootKeepsTheOwner();
+    void replaceFollowsASymbolicLink();
+    void failedWriteLeavesTheOldContent_data();
+    void failedWriteLeavesTheOldContent();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWholeFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWholeFile::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestWholeFile::readsEveryByte()
+{
+    // Guards against a text-mode read that turns CR LF or byte 1A into something else, or stops at NUL.
+    const QByteArray bytes = allBytes() + QByteArray("\r\n\r\r\n\x1a\0end", 10);
+    writeFixture(path(u"rek.log"_s), bytes);
+
+    const FileRead read = ReadWholeFile(path(u"rek.log"_s));
+    QVERIFY(!read.error);
+    QCOMPARE(read.bytes, bytes);
+}
+
+void TestWholeFile::readFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("makeDirectory");
+
+    QTest::newRow("missing file") << u"rek.log"_s << false;
+    QTest::newRow("missing folder") << u"rek/rek.log"_s << false;
+    QTest::newRow("directory in place of the file") << u"rek.log"_s << true;
+}
+
+void TestWholeFile::readFailures()
+{
+    // Guards against a missing log read as an empty one (or created by the read), and a directory read
+    // as an empty file.
+    QFETCH(QString, name);
+    QFETCH(bool, makeDirectory);
+    const QString target = path(name);
+    if (makeDirectory)
+        QVERIFY(QDir().mkdir(target));
+
+    const FileRead read = ReadWholeFile(target);
+    QVERIFY(read.error);
+    QCOMPARE(read.error->path, target);
+    QVERIFY2(!read.error->reason.isEmpty(), "the error gives no reason");
+    QVERIFY(read.bytes.isEmpty());
+    QCOMPARE(QFileInfo(target).isDir(), makeDirectory);
+    QCOMPARE(QFileInfo::exists(target), makeDirectory);
+    QVERIFY(!QFileInfo::exists(path(u"rek"_s)));
+}
+
+void TestWholeFile::replaceWritesTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("every byte over a short file") << QByteArray("x") << allBytes();
+    QTest::newRow("shorter than before") << QByteArray(10'000, 'a') << QByteArray("\r\n");
+    QTest::newRow("empty") << QByteArray("old") << QByteArray();
+    QTest::newRow("a megabyte") << QByteArray("old") << allBytes().repeated(4096);
+}
+
+void TestWholeFile::replaceWritesTheBytes()
+{
+    // Guards against a replace that leaves a tail of the old content, translates line ends, or leaves a
+    // temporary file beside the log.
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, bytes);
+    writeFixture(path(u"rek.log"_s), old);
+
+    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), bytes));
+    QCOMPARE(contentOf(path(u"rek.log"_s)), bytes);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+
+    const FileRead read = ReadWholeFile(path(u"rek.log"_s));
+    QVERIFY(!read.error);
+    QCOMPARE(read.bytes, bytes);
+}
+
+void TestWholeFile::replaceCreatesAMissingFileButNoFolder()
+{
+    // Guards against a save that refuses a deleted log, or one that creates the folder rek.
+    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), "new\r\n"));
+    QCOMPARE(contentOf(path(u"rek.log"_s)), QByteArray("new\r\n"));
+
+    const QString inMissingFolder = path(u"rek/rek.log"_s);
+    const std::optional<FileError> error = ReplaceWholeFile(inMissingFolder, "new\r\n");
+    QVERIFY(error);
+    QCOMPARE(error->path, inMissingFolder);
+    QVERIFY(!error->reason.isEmpty());
+    QVERIFY(!QFileInfo::exists(path(u"rek"_s)));
+    QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+}
+
+void TestWholeFile::replaceRefusesAReadOnlyFile_data()
+{
+    QTest::addColumn<uint>("mode");
+
+    QTest::newRow("0444") << 0444u;
+    QTest::newRow("0400") << 0400u;
+    QTest::newRow("0555") << 0555u;
+    QTest::newRow("0000") << 0000u;
+}
+
+void TestWholeFile::replaceRefusesAReadOnlyFile()
+{
+    // Guards against QSaveFile's rename replacing a read-only log when the program runs as root.
+    QFETCH(uint, mode);
+    if (!runningAsRoot())
+        qWarning("not running as root: this shows the refusal, not that it holds for root");
+    const QByteArray old = allBytes();
+    writeFixture(path(u"rek.log"_s), old);
+    setMode(path(u"rek.log"_s), mode_t(mode));
+
+    const std::optional<FileError> error = ReplaceWholeFile(path(u"rek.log"_s), "new content\r\n");
+    QVERIFY(error);
+    QCOMPARE(error->path, path(u"rek.log"_s));
+    QVERIFY(!error->reason.isEmpty());
+    QCOMPARE(contentOf(path(u"rek.log"_s)), old);
+    QCOMPARE(modeOf(path(u"rek.log"_s)), mode_t(mode));
+    QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+
+    // The same file reached through a symbolic link is refused as well.
+    QVERIFY(QFile::link(path(u"rek.log"_s), path(u"link.log"_s)));
+    QVERIFY(ReplaceWholeFile(path(u"link.log"_s), "new content\r\n").has_value());
+    QCOMPARE(contentOf(path(u"rek.log"_s)), old);
+    QVERIFY(QFileInfo(path(u"link.log"_s)).isSymLink());
+    setMode(path(u"rek.log"_s), 0600);
+}
+
+void TestWholeFile::replaceRefusesADirectory()
+{
+    // Guards against a directory in place of the log being replaced by a file.
+    QVERIFY(QDir().mkdir(path(u"rek.log"_s)));
+    writeFixture(path(u"rek.log/inside"_s), "kept");
+
+    const std::optional<FileError> error = ReplaceWholeFile(path(u"rek.log"_s), "new");
+    QVERIFY(error);
+    QVERIFY(!error->reason.isEmpty());
+    QVERIFY(QFileInfo(path(u"rek.log"_s)).isDir());
+    QCOMPARE(contentOf(path(u"rek.log/inside"_s)), QByteArray("kept"));
+}
+
+void TestWholeFile::replaceKeepsThePermissionBits_data()
+{
+    QTest::addColumn<uint>("mode");
+
+    QTest::newRow("0640") << 0640u;
+    QTest::newRow("0600") << 0600u;
+    QTest::newRow("0666") << 0666u;
+    QTest::newRow("0604") << 0604u;
+    QTest::newRow("0755") << 0755u;
+    QTest::newRow("0200") << 0200u;
+}
+
+void TestWholeFile::replaceKeepsThePermissionBits()
+{
+    // Guards against the new file taking the temporary file's 0600 (or the umask) instead of the
+    // log's own bits, which would lock the other program's user out of a shared log.
+    QFETCH(uint, mode);
+    writeFixture(path(u"rek.log"_s), "old");
+    setMode(path(u"rek.log"_s), mode_t(mode));
+
+    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), "new"));
+    setMode(path(u"rek.log"_s), mode_t(mode) | 0400); // to read it back without root
+    QCOMPARE(contentOf(path(u"rek.log"_s)), QByteArray("new"));
+    setMode(path(u"rek.log"_s), mode_t(mode));
+    QCOMPARE(modeOf(path(u"rek.log"_s)), mode_t(mode));
+}
+
+void TestWholeFile::replaceByRootKeepsTheOwner()
+{
+    // Guards against a save by root handing the log to root, so that its owner can no longer save.
+    if (!runningAsRoot())
+        QSKIP("only root can give a file to another owner");
+    writeFixture(path(u"rek.log"_s), "old");
+    const QByteArray file = QFile::encodeName(path(u"rek.log"_s));
+    QCOMPARE(::chown(file.constData(), 4321, 4322), 0);
+
+    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), "new"));
+    QCOMPARE(contentOf(path(u"rek.log"_s)), QByteArray("new"));
+    struct stat status {
+    };
+    QCOMPARE(::stat(file.constData(), &status), 0);
+    QCOMPARE(status.st_uid, uid_t(4321));
+    QCOMPARE(status.st_gid, gid_t(4322));
+}
+
+void TestWholeFile::replaceFollowsASymbolicLink()
+{
+    // Guards against a save that replaces the link by a plain file, so that the log it names goes stale.
+    QVERIFY(QDir().mkdir(path(u"elsewhere"_s)));
+    writeFixture(path(u"elsewhere/rek.log"_s), "old");
+    setMode(path(u"elsewhere/rek.log"_s), 0640);
+    QVERIFY(QFile::link(u"elsewhere/rek.log"_s, path(u"rek.log"_s)));
+    QVERIFY(QFile::link(path(u"rek.log"_s), path(u"second.log"_s)));
+
+    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), "new"));
+    QVERIFY(QFileInfo(path(u"rek.log"_s)).isSymLink());
+    QCOMPARE(contentOf(path(u"elsewhere/rek.log"_s)), QByteArray("new"));
+    QCOMPARE(modeOf(path(u"elsewhere/rek.log"_s)), mode_t(0640));
+
+    // A link to a link reaches the same file.
+    QVERIFY(!ReplaceWholeFile(path(u"second.log"_s), "newer"));
+    QVERIFY(QFileInfo(path(u"second.log"_s)).isSymLink());
+    QVERIFY(QFileInfo(path(u"rek.log"_s)).isSymLink());
+    QCOMPARE(contentOf(path(u"elsewhere/rek.log"_s)), QByteArray("newer"));
+    QCOMPARE(entriesOf(m_dir->path()), (QStringList {u"elsewhere"_s, u"rek.log"_s, u"second.log"_s}));
+    QCOMPARE(entriesOf(path(u"elsewhere"_s)), QStringList {u"rek.log"_s});
+}
+
+void TestWholeFile::failedWriteLeavesTheOldContent_data()
+{
+    QTest::addColumn<qsizetype>("newSize");
+
+    // The child may write at most 4096 bytes to any file.
+    QTest::newRow("one byte too many") << qsizetype(4097);
+    QTest::newRow("twice the limit") << qsizetype(8192);
+    QTest::newRow("more than a write buffer") << qsizetype(70'000);
+    QTest::newRow("a megabyte") << qsizetype(1 << 20);
+}
+
+void TestWholeFile::failedWriteLeavesTheOldContent()
+{
+    // Guards against a save that truncates the log first and then fails, losing every record.
+    QFETCH(qsizetype, newSize);
+    const QByteArray old = allBytes().repeated(8); // 2048 bytes, within the limit
+    writeFixture(path(u"rek.log"_s), old);
+    const QString target = path(u"rek.log"_s);
+    const QByteArray bytes(newSize, 'n');
+
+    // The limit is set in a child process so that this test's own files are not limited.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {
+            4096, 4096
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        const std::optional<FileError> error = ReplaceWholeFile(target, bytes);
+        ::_exit(!error ? 1 : error->reason.isEmpty() ? 2 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the child did not exit normally");
+    QVERIFY2(WEXITSTATUS(status) != 1, "ReplaceWholeFile reported success for a write that failed");
+    QVERIFY2(WEXITSTATUS(status) != 2, "the failure gives no reason");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(contentOf(target), old);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+}
+
+QTEST_GUILESS_MAIN(TestWholeFile)
+#include "tst_wholefile.moc"
