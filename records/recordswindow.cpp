@@ -4,6 +4,8 @@
 #include "fixedwindow.h"
 #include "twips.h"
 
+#include <QCloseEvent>
+
 using namespace Qt::StringLiterals;
 
 RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nullptr), m_text1(new ExactTextBox(this))
@@ -22,4 +24,10 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
         m_text1->setReadOnly(true);
         m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
+}
+
+void RecordsWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    m_closed = event->isAccepted();
 }

@@ -15,6 +15,13 @@ public:
 
     ExactTextBox *Text1() const { return m_text1; }
 
+    // Closed by the player: Qt destroys the window a moment later, but it is gone already.
+    bool Closed() const { return m_closed; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     ExactTextBox *m_text1;
+    bool m_closed = false;
 };

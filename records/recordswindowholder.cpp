@@ -19,6 +19,10 @@ RecordsWindowHolder::~RecordsWindowHolder()
 
 RecordsWindow *RecordsWindowHolder::Obtain()
 {
+    // A window that the player has closed waits for the event loop to destroy it; a use before that
+    // must not show it again, only to see it vanish.
+    if (m_window && m_window->Closed())
+        delete m_window.data();
     if (m_window)
         return m_window;
     LoadedRecords loaded;

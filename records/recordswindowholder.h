@@ -18,8 +18,8 @@ public:
     RecordsWindowHolder(const RecordsWindowHolder &) = delete;
     RecordsWindowHolder &operator=(const RecordsWindowHolder &) = delete;
 
-    // The window if it exists now, without creating it.
-    RecordsWindow *Existing() const { return m_window; }
+    // The window if it exists now, without creating it; one that the player has closed does not.
+    RecordsWindow *Existing() const { return m_window && !m_window->Closed() ? m_window.data() : nullptr; }
 
     // The window, created hidden and loaded when it does not exist; nullptr when the log cannot be read.
     RecordsWindow *Obtain();

@@ -111,8 +111,7 @@ void TestAddRecord::detailLabelsOfBothGames()
 
 void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
 {
-    // Guards against the steps in another order: the file read after the prompt, the window shown
-    // before it, Command1 left enabled, or the record not the last line of the shown window.
+    // Guards against steps out of order: the file read after the prompt, or the window shown before it.
     const QByteArray old = Bytes(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n"_s);
     const TempAppFolder folder(old);
     Program program;
@@ -250,8 +249,7 @@ void TestAddRecord::emptyName()
 
 void TestAddRecord::editsGoWithTheNextRecord()
 {
-    // Guards against tessmir's edits of the records box lost at the next win, or a typed line break
-    // written as anything but CR LF.
+    // Guards against tessmir's edits of the records box lost at the next win, or a typed break not CR LF.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     Program program(GridWindow::RecordsSettings);
     QVERIFY(program.holder.Show());
@@ -281,6 +279,7 @@ void TestAddRecord::editsAreDroppedWhenClosedFirst()
     QTest::keyClicks(box, u"bc"_s);
     CloseByPlayer(program.holder.Existing());
     QCOMPARE(folder.LogBytes(), old);
+    QVERIFY(program.dialogs.events.isEmpty());
 
     program.dialogs.answers = QStringList {u"e"_s};
     QVERIFY(program.Win(u"2"_s, 4));

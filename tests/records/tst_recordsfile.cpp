@@ -270,8 +270,7 @@ void TestRecordsFile::saveRefusesAndLeavesTheFile_data()
 
 void TestRecordsFile::saveRefusesAndLeavesTheFile()
 {
-    // Guards against a read-only log replaced anyway (as root the system itself would allow it), or a
-    // missing folder created by the save.
+    // Guards against a read-only log replaced anyway (root may write it), or a missing folder created.
     QFETCH(TempAppFolder::Log, log);
     QFETCH(int, mode);
 
@@ -307,8 +306,7 @@ void TestRecordsFile::saveKeepsPermissionBits_data()
 
 void TestRecordsFile::saveKeepsPermissionBits()
 {
-    // Guards against a replacement file that comes with the default mode instead of the log's own, so
-    // that a log shared by a group of players would turn private after one save.
+    // Guards against a replaced log that comes with the default mode instead of its own permission bits.
     QFETCH(int, mode);
 
     const TempAppFolder folder(QByteArray("\r\n"));

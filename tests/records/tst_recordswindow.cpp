@@ -3,7 +3,8 @@
 #include "numberwindow.h"
 #include "recordswindow.h"
 
-#include <QScrollBar>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -78,8 +79,7 @@ void TestRecordsWindow::toolWindowWithCloseBoxOnly_data()
 
 void TestRecordsWindow::toolWindowWithCloseBoxOnly()
 {
-    // Guards against a task-bar entry, a minimize or maximize box, a window kept after closing, or one
-    // that lets the program end while it is still open.
+    // Guards against a task-bar entry, a minimize or maximize box, or a window kept after closing.
     QFETCH(RecordsWindowSettings, settings);
 
     const RecordsWindow window(settings);
@@ -101,14 +101,13 @@ void TestRecordsWindow::typing_data()
     QTest::addColumn<RecordsWindowSettings>("settings");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nz"_s;
+    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nzp"_s;
     QTest::newRow("vorlek refuses edits") << NumberWindow::RecordsSettings << QString();
 }
 
 void TestRecordsWindow::typing()
 {
-    // Guards against a read-only box that still takes keys, or an editable one whose typed line break
-    // is not a CR LF.
+    // Guards against a read-only box that still takes keys or a paste, or an editable one that does not.
     QFETCH(RecordsWindowSettings, settings);
     QFETCH(QString, typed);
 
@@ -126,6 +125,8 @@ void TestRecordsWindow::typing()
     QTest::keyClick(window.Text1(), Qt::Key_Backspace);
     QTest::keyClick(window.Text1(), Qt::Key_Return);
     QTest::keyClicks(window.Text1(), u"z"_s);
+    QGuiApplication::clipboard()->setText(u"p"_s);
+    QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(window.Text1()->Text(), old + typed);
 }

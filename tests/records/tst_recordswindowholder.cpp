@@ -55,6 +55,7 @@ private Q_SLOTS:
     void obtainCreatesItHiddenAndShowShowsIt();
     void notReadAgainWhileOpen();
     void readAgainAfterClosing();
+    void usedAgainBeforeQtDestroysTheClosedOne();
     void loadedTextIsTheFileExactly_data();
     void loadedTextIsTheFileExactly();
     void failedLoadShowsNoWindow_data();
@@ -143,6 +144,27 @@ void TestRecordsWindowHolder::readAgainAfterClosing()
     CloseByPlayer(holder.Existing());
 }
 
+void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
+{
+    // Guards against a closed window, still waiting to be destroyed, shown again only to vanish a moment later.
+    const TempAppFolder folder(QByteArray("old"));
+    ScriptedDialogs dialogs;
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QVERIFY(holder.Show());
+    QVERIFY(holder.Existing()->close());
+    QVERIFY(!holder.Existing());
+
+    folder.WriteLog("new");
+    QVERIFY(holder.Show());
+    QCOMPARE(Form2Windows().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RecordsWindow *window = holder.Existing();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->Text1()->Text(), u"new"_s);
+    CloseByPlayer(window);
+}
+
 void TestRecordsWindowHolder::loadedTextIsTheFileExactly_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -207,8 +229,7 @@ void TestRecordsWindowHolder::failedLoadShowsNoWindow()
 
 void TestRecordsWindowHolder::keepsTheProgramRunningAfterTheMainWindow()
 {
-    // Guards against a tool window that Qt does not count, so that closing the main window ends the
-    // program while the records are still on screen.
+    // Guards against a program that ends when its main window closes while the records are still open.
     const TempAppFolder folder(QByteArray("\r\n"));
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
