@@ -283,8 +283,7 @@ void tst_GridGame::newGame_data()
     QTest::newRow("after a win") << u"RD"_s << true;
 }
 
-// Guards against a new game that moves the cursor, resets the counter, keeps the old hidden cell or
-// stays in Won.
+// Guards against a new game that moves the cursor, resets the counter, keeps the hidden cell or stays Won.
 void tst_GridGame::newGame()
 {
     QFETCH(QString, route);

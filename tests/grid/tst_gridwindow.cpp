@@ -12,13 +12,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -28,38 +27,8 @@ const QStringList PlayButtons = {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"
 const QStringList AllButtons = PlayButtons + QStringList {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s};
 
 // The cell squares by number, with the case of their names as it has always been.
-const QStringList CellNames = {
-    u"S1"_s,
-    u"S2"_s,
-    u"S3"_s,
-    u"S4"_s,
-    u"S5"_s,
-    u"s6"_s,
-    u"s7"_s,
-    u"s8"_s,
-    u"s9"_s,
-    u"s10"_s,
-    u"s11"_s,
-    u"s12"_s,
-    u"s13"_s,
-    u"s14"_s,
-    u"s15"_s,
-    u"s16"_s,
-    u"s17"_s,
-    u"s18"_s,
-    u"s19"_s,
-    u"s20"_s,
-    u"s21"_s,
-    u"s22"_s,
-    u"S23"_s,
-    u"s24"_s,
-    u"S25"_s,
-    u"s26"_s,
-    u"S27"_s,
-    u"S28"_s,
-    u"S29"_s,
-    u"S30"_s,
-};
+const QStringList CellNames = u"S1 S2 S3 S4 S5 s6 s7 s8 s9 s10 s11 s12 s13 s14 s15 s16 s17 s18 s19 s20 "
+                              u"s21 s22 S23 s24 S25 s26 S27 S28 S29 S30"_s.split(u' ');
 
 constexpr QRgb CursorFill = qRgb(128, 128, 255);
 constexpr QRgb Hatch = qRgb(0, 0, 255);
@@ -246,8 +215,7 @@ void tst_GridWindow::captionsAndSpokenNames_data()
     QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток"_s;
 }
 
-// Guards against a changed caption, and against a control that a screen reader cannot name or names by
-// its symbol.
+// Guards against a changed caption, or a control that a screen reader names by its symbol or not at all.
 void tst_GridWindow::captionsAndSpokenNames()
 {
     QFETCH(QString, name);
@@ -268,8 +236,7 @@ void tst_GridWindow::captionsAndSpokenNames()
     QCOMPARE(accessible->text(QAccessible::Name), spoken);
 }
 
-// Guards against a wrong caption, a resizable or wrongly sized window, minimize or maximize boxes, or a
-// window without a task-bar entry.
+// Guards against a wrong title, a resizable or missized window, minimize or maximize boxes, no task-bar entry.
 void tst_GridWindow::window()
 {
     Tessmir game({ScriptedRandom::FractionFor(30)});
@@ -286,8 +253,7 @@ void tst_GridWindow::window()
     QVERIFY(!form1.windowIcon().isNull());
 }
 
-// Guards against an icon that is missing, of another size, or not the four panes with the open one at
-// the bottom left.
+// Guards against an icon that is missing, of another size, or not four panes with the bottom left one open.
 void tst_GridWindow::icon()
 {
     Tessmir game({ScriptedRandom::FractionFor(30)});
@@ -381,8 +347,7 @@ void tst_GridWindow::checkSequence_data()
         << 1 << u"RCLC"_s << QStringList {u"1 KK"_s, u"2 KK"_s, u"2 ok"_s} << u"2"_s << true;
 }
 
-// Guards against the check sequence out of order: the counter shown late, "KK" or "ok" missing or
-// extra, a record with a wrong count or cell, or buttons left on after a win.
+// Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win.
 void tst_GridWindow::checkSequence()
 {
     QFETCH(int, hidden);
@@ -428,8 +393,7 @@ void tst_GridWindow::checkSequence()
     QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Description), counter);
 }
 
-// Guards against a new game that resets the counter, moves the cursor, leaves buttons off or keeps the
-// old hidden cell; and against a second record that does not follow the first in the open window.
+// Guards against a new game after a win that resets the counter, moves the cursor or leaves buttons off.
 void tst_GridWindow::newGameAfterWinCountsOn()
 {
     Tessmir game({ScriptedRandom::FractionFor(12), ScriptedRandom::FractionFor(5)});
@@ -565,8 +529,7 @@ void tst_GridWindow::about()
     QCOMPARE(game.dialogs.messages, QStringList {about});
 }
 
-// Guards against controls stacked so that the hatch hides the cells, the cells hide the cursor, or the
-// check button lies under its neighbours.
+// Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
 void tst_GridWindow::stacking()
 {
     Tessmir game({ScriptedRandom::FractionFor(30)});
@@ -592,8 +555,7 @@ void tst_GridWindow::stacking()
         QCOMPARE(game.window.childAt(overlap), game.button(u"Command3"_s));
 }
 
-// Guards against the board drawn wrong: a cursor without its fill or under the cells, a hatch that does
-// not show through the cells, or borders off their pixels.
+// Guards against a cursor without its fill, a hatch hidden by the cells, or cell borders off their pixels.
 void tst_GridWindow::rendering()
 {
     Tessmir game({ScriptedRandom::FractionFor(30)});
@@ -666,8 +628,7 @@ void tst_GridWindow::winWithoutLog()
     QVERIFY(game.recordsWindows().isEmpty());
 }
 
-// Guards against a failed save that goes on to disable the other four buttons, or drops the record
-// from the window.
+// Guards against a failed save that still disables the other four buttons, or drops the shown record.
 void tst_GridWindow::winWithFailedSave()
 {
     const QByteArray log = "\r\n old record\r\n";
