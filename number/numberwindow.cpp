@@ -27,6 +27,7 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     button->setObjectName(name);
     button->setGeometry(place);
     button->setAutoDefault(false);
+    button->setAccessibleName(caption);
     return button;
 }
 
@@ -36,6 +37,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     label->setObjectName(name);
     label->setGeometry(place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAccessibleName(caption);
     return label;
 }
 } // namespace
@@ -90,6 +92,14 @@ void NumberWindow::createControls()
     m_command3 = makeButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
     m_command4 = makeButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
 
+    // What a screen reader speaks: the buttons and Label1 go by their captions, the text boxes and the
+    // counter by what they are. The counter's name would hide its number, so the number goes with it
+    // as its description.
+    m_text1->setAccessibleName(u"Ход игры"_s);
+    m_text2->setAccessibleName(u"Ваше число"_s);
+    m_label2->setAccessibleName(u"Попыток"_s);
+    m_label2->setAccessibleDescription(m_label2->text());
+
     setTabOrder(m_text1, m_text2);
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_command2);
@@ -119,13 +129,19 @@ void NumberWindow::guess()
     m_text1->ensureCursorVisible();
     m_text2->setText(QString());
     m_game.CountGuess();
-    m_label2->setText(m_game.AttemptsText());
+    showAttempts();
 }
 
 void NumberWindow::newGame()
 {
     m_game.NewGame();
     m_text1->SetText(m_game.Transcript());
-    m_label2->setText(m_game.AttemptsText());
+    showAttempts();
     m_command1->setEnabled(true);
+}
+
+void NumberWindow::showAttempts()
+{
+    m_label2->setText(m_game.AttemptsText());
+    m_label2->setAccessibleDescription(m_game.AttemptsText());
 }

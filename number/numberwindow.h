@@ -34,6 +34,7 @@ private:
 
     void guess();
     void newGame();
+    void showAttempts();
 
     RecordsWindowHolder &m_records;
     NumberGame m_game;

@@ -1,0 +1,709 @@
+#include "application.h"
+#include "cp1251.h"
+#include "exacttextbox.h"
+#include "fixedclock.h"
+#include "numbergame.h"
+#include "numberwindow.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+#include "scripteddialogs.h"
+#include "scriptedrandom.h"
+#include "tempappfolder.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TempAppFolder::Log)
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace
+{
+const QString CrLf = u"\r\n"_s;
+const QString IntroBeforeAddress = u"Игра ''Зирмель''Автор - Dravik. Посетите мой сайт "_s;
+
+// The author's address, which the start-up text and the intro text share.
+QString address()
+{
+    return NumberGame::IntroText.mid(IntroBeforeAddress.size());
+}
+
+// The start-up text of Text1, piece by piece.
+QString startUpText()
+{
+    return u"Игра "_s + QChar(u'"') + u"Зирмель"_s + QChar(u'"') + u"Автор - Dravik. Посетите мой "_s + CrLf
+        + u"сайт "_s + address() + CrLf;
+}
+
+QList<float> fractionsFor(const QList<int> &secrets)
+{
+    QList<float> fractions;
+    for (int secret : secrets)
+        fractions.append(ScriptedRandom::FractionFor(secret));
+    return fractions;
+}
+
+// The records windows that exist, shown or not.
+QList<QWidget *> form2Windows()
+{
+    QList<QWidget *> found;
+    const QList<QWidget *> all = QApplication::topLevelWidgets();
+    for (QWidget *w : all) {
+        if (w->objectName() == u"Form2"_s)
+            found.append(w);
+    }
+    return found;
+}
+
+// vorlek as it starts, with a records log of the test's choosing and the secret numbers drawn in turn.
+struct Vorlek {
+    explicit Vorlek(const QList<int> &secrets = {1234}, const QByteArray &log = QByteArray(),
+        TempAppFolder::Log kind = TempAppFolder::Log::Present)
+        : folder(log, kind)
+        , random(fractionsFor(secrets))
+        , records(NumberWindow::RecordsSettings, dialogs)
+        , window(clock, random, records)
+    {
+        ShowMainWindow(&window, window.FirstControl());
+    }
+
+    QWidget *control(const QString &name) const { return window.findChild<QWidget *>(name); }
+    ExactTextBox *text1() const { return dynamic_cast<ExactTextBox *>(control(u"Text1"_s)); }
+    QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
+    QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
+    QLabel *label2() const { return window.findChild<QLabel *>(u"Label2"_s); }
+
+    // Types as the player does, one key at a time, Cyrillic letters included.
+    void type(const QString &text) const
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, text2(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    void guess(const QString &text) const
+    {
+        type(text);
+        click(u"Command1"_s);
+    }
+
+    TempAppFolder folder;
+    ScriptedDialogs dialogs;
+    FixedClock clock {500.5f};
+    ScriptedRandom random;
+    RecordsWindowHolder records;
+    NumberWindow window;
+};
+
+// The caret stands after the last character and the view shows it.
+bool caretAtEndAndVisible(const ExactTextBox *text1)
+{
+    return text1->textCursor().atEnd() && !text1->textCursor().hasSelection()
+        && text1->viewport()->rect().contains(text1->cursorRect());
+}
+} // namespace
+
+class TestNumberWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void geometry_data();
+    void geometry();
+    void stacking();
+    void captions_data();
+    void captions();
+    void window();
+    void icon();
+    void startUp();
+    void text2IsGreenOnScreen();
+    void text1IsReadOnlyButSelectable();
+    void text1WrapsWithAVerticalScrollBarOnly();
+    void focusStartsInText2AndTabWalksTheButtons();
+    void accessibleNames_data();
+    void accessibleNames();
+    void missesGoIntoTheTranscript_data();
+    void missesGoIntoTheTranscript();
+    void lastLineStaysInView();
+    void keys_data();
+    void keys();
+    void winRecordsTheGuessesBeforeIt_data();
+    void winRecordsTheGuessesBeforeIt();
+    void okStaysDisabledAfterAWin();
+    void logFailureEndsTheGuess_data();
+    void logFailureEndsTheGuess();
+    void newGame_data();
+    void newGame();
+    void recordsButtonShowsOneReadOnlyWindow();
+    void closingTheMainWindowLeavesTheRecordsWindowOpen();
+    // Last: it ends the program, as far as a test can.
+    void exitHidesEveryWindow();
+};
+
+void TestNumberWindow::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(form2Windows().size(), 0);
+}
+
+void TestNumberWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Text1") << u"Text1"_s << QRect(120, 120, 4455, 1455);
+    QTest::newRow("Text2") << u"Text2"_s << QRect(120, 1680, 2175, 375);
+    QTest::newRow("Command1") << u"Command1"_s << QRect(2400, 1680, 495, 375);
+    QTest::newRow("Label1") << u"Label1"_s << QRect(3000, 1680, 855, 255);
+    QTest::newRow("Label2") << u"Label2"_s << QRect(3840, 1680, 735, 255);
+    QTest::newRow("Command2") << u"Command2"_s << QRect(120, 2160, 1215, 255);
+    QTest::newRow("Command3") << u"Command3"_s << QRect(1440, 2160, 1215, 255);
+    QTest::newRow("Command4") << u"Command4"_s << QRect(2760, 2160, 1215, 255);
+}
+
+void TestNumberWindow::geometry()
+{
+    // Guards against a control misplaced or missized, or made under another name.
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    Vorlek vorlek;
+    QWidget *control = vorlek.control(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), &vorlek.window);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+}
+
+void TestNumberWindow::stacking()
+{
+    // Guards against labels drawn over the boxes and buttons, or Label1 drawn over Label2 where they overlap.
+    Vorlek vorlek;
+    QStringList order;
+    for (QObject *child : vorlek.window.children()) {
+        if (child->isWidgetType())
+            order.append(child->objectName());
+    }
+    QCOMPARE(order.size(), 8);
+    QCOMPARE(order.indexOf(u"Label1"_s), 0);
+    QCOMPARE(order.indexOf(u"Label2"_s), 1);
+}
+
+void TestNumberWindow::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Command1, Cyrillic O and K") << u"Command1"_s << u"\u041E\u041A"_s;
+    QTest::newRow("Label1, a space before the colon") << u"Label1"_s << u"Попыток :"_s;
+    QTest::newRow("Label2") << u"Label2"_s << u"0"_s;
+    QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s;
+    QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s;
+    QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s;
+}
+
+void TestNumberWindow::captions()
+{
+    // Guards against Latin letters in "ОК", a caption with an access key, or a button made a default one.
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Vorlek vorlek;
+    QWidget *control = vorlek.control(name);
+    QVERIFY(control);
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(button->text(), caption);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else {
+        auto *label = qobject_cast<QLabel *>(control);
+        QVERIFY(label);
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void TestNumberWindow::window()
+{
+    // Guards against a resizable window, a minimize or maximize box, a lost task-bar entry or caption.
+    Vorlek vorlek;
+    const QWidget &form1 = vorlek.window;
+    QCOMPARE(form1.objectName(), u"Form1"_s);
+    QCOMPARE(form1.windowTitle(), u"Falderon 2.1"_s);
+    QCOMPARE(form1.size(), QSize(312, 168));
+    QCOMPARE(form1.minimumSize(), QSize(312, 168));
+    QCOMPARE(form1.maximumSize(), QSize(312, 168));
+    QCOMPARE(form1.windowType(), Qt::Window);
+    QVERIFY(!(form1.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form1.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(form1.windowFlags() & Qt::WindowSystemMenuHint);
+    QVERIFY(!form1.windowIcon().isNull());
+    QVERIFY(form1.windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void TestNumberWindow::icon()
+{
+    // Guards against an icon of the wrong size, an opaque background or a face in colours beyond 16.
+    Vorlek vorlek;
+    const QImage image = vorlek.window.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(32, 32));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    const QColor middle = image.pixelColor(16, 16);
+    QCOMPARE(middle.alpha(), 255);
+    QVERIFY(middle.red() == middle.green() && middle.green() == middle.blue());
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY(colours.size() <= 16);
+}
+
+void TestNumberWindow::startUp()
+{
+    // Guards against a start-up text with apostrophes, a lost line break, a missing final CR LF, or an
+    // address that differs from the new game's; and against a Load that does more than draw once.
+    Vorlek vorlek;
+    QVERIFY(!address().isEmpty());
+    QVERIFY(!address().contains(u' '));
+    QCOMPARE(vorlek.text1()->Text(), startUpText());
+    QCOMPARE(
+        vorlek.text1()->Text(), u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт "_s + address() + u"\r\n"_s);
+    QCOMPARE(vorlek.text2()->text(), QString());
+    QCOMPARE(vorlek.label2()->text(), u"0"_s);
+    QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
+    QCOMPARE(vorlek.random.draws, 1);
+    QCOMPARE(vorlek.random.seeds, QList<double> {500.5});
+    QVERIFY(form2Windows().isEmpty());
+    QVERIFY(vorlek.dialogs.events.isEmpty());
+}
+
+void TestNumberWindow::text2IsGreenOnScreen()
+{
+    // Guards against a back colour that is set in the palette but not drawn, or one set on the wrong box.
+    Vorlek vorlek;
+    QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
+    const QImage text2 = vorlek.text2()->grab().toImage();
+    const QPoint inside(text2.width() * 3 / 4, text2.height() / 2);
+    QCOMPARE(text2.pixelColor(inside), QColor(0, 192, 0));
+
+    const QImage text1 = vorlek.text1()->viewport()->grab().toImage();
+    QCOMPARE(text1.pixelColor(text1.width() - 2, text1.height() - 2), QApplication::palette().color(QPalette::Base));
+}
+
+void TestNumberWindow::text1IsReadOnlyButSelectable()
+{
+    // Guards against a transcript the player can type into, or one that cannot be selected or copied from.
+    Vorlek vorlek;
+    ExactTextBox *text1 = vorlek.text1();
+    QVERIFY(text1->isReadOnly());
+    QTest::mouseClick(text1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QCOMPARE(vorlek.window.focusWidget(), text1);
+
+    QTest::keyClicks(text1, u"12"_s);
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QTest::keyClick(text1, Qt::Key_Delete);
+    QTest::keyClick(text1, Qt::Key_Return);
+    QCOMPARE(text1->Text(), startUpText());
+
+    QTest::keyClick(text1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ExactTextBox::FromDocumentText(text1->textCursor().selectedText()), startUpText());
+    QCOMPARE(text1->Text(), startUpText());
+}
+
+void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
+{
+    // Guards against a horizontal scroll bar, or a long line that runs out of view instead of wrapping.
+    Vorlek vorlek;
+    QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
+    vorlek.click(u"Command2"_s);
+    ExactTextBox *text1 = vorlek.text1();
+    QCOMPARE(text1->Text(), NumberGame::IntroText);
+    QCOMPARE(text1->document()->blockCount(), 1);
+    QVERIFY(text1->document()->firstBlock().layout()->lineCount() > 1);
+    QVERIFY(text1->verticalScrollBar()->isVisible());
+    QVERIFY(!text1->horizontalScrollBar()->isVisible());
+    QCOMPARE(text1->horizontalScrollBar()->maximum(), 0);
+}
+
+void TestNumberWindow::focusStartsInText2AndTabWalksTheButtons()
+{
+    // Guards against the focus starting in the transcript or on a button, or a Tab order off the table.
+    Vorlek vorlek;
+    QVERIFY(QTest::qWaitForWindowActive(&vorlek.window));
+    QCOMPARE(QApplication::focusWidget(), vorlek.control(u"Text2"_s));
+
+    const QStringList walk {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Text2"_s};
+    for (const QString &next : walk) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Command4"_s);
+}
+
+void TestNumberWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("Text1") << u"Text1"_s << u"Ход игры"_s;
+    QTest::newRow("Text2") << u"Text2"_s << u"Ваше число"_s;
+    QTest::newRow("Command1") << u"Command1"_s << u"ОК"_s;
+    QTest::newRow("Label1") << u"Label1"_s << u"Попыток :"_s;
+    QTest::newRow("Label2") << u"Label2"_s << u"Попыток"_s;
+    QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s;
+    QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s;
+    QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s;
+}
+
+void TestNumberWindow::accessibleNames()
+{
+    // Guards against a control that a screen reader announces by nothing or by its object name, and
+    // against a counter whose number the reader cannot reach.
+    QFETCH(QString, name);
+    QFETCH(QString, spoken);
+    Vorlek vorlek;
+    QWidget *control = vorlek.control(name);
+    QVERIFY(control);
+    QCOMPARE(control->accessibleName(), spoken);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), spoken);
+
+    if (name == u"Label2"_s) {
+        QCOMPARE(reader->text(QAccessible::Description), u"0"_s);
+        vorlek.guess(u"5"_s);
+        QCOMPARE(reader->text(QAccessible::Description), u"1"_s);
+        vorlek.click(u"Command2"_s);
+        QCOMPARE(reader->text(QAccessible::Description), u"0"_s);
+    }
+}
+
+void TestNumberWindow::missesGoIntoTheTranscript_data()
+{
+    QTest::addColumn<QStringList>("guesses");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("counter");
+
+    QTest::newRow("below") << QStringList {u"5"_s} << u"\r\n5-Больше!"_s << u"1"_s;
+    QTest::newRow("above") << QStringList {u"9999"_s} << u"\r\n9999-Меньше!"_s << u"1"_s;
+    QTest::newRow("empty") << QStringList {QString()} << u"\r\n-Больше!"_s << u"1"_s;
+    QTest::newRow("letters and spaces kept") << QStringList {u" 12 штук"_s} << u"\r\n 12 штук-Больше!"_s << u"1"_s;
+    QTest::newRow("above 10000") << QStringList {u"10001"_s} << u"\r\n10001-Меньше!"_s << u"1"_s;
+    QTest::newRow("three") << QStringList {u"1"_s, u"20000"_s, u"abc"_s}
+                           << u"\r\n1-Больше!\r\n20000-Меньше!\r\nabc-Больше!"_s << u"3"_s;
+}
+
+void TestNumberWindow::missesGoIntoTheTranscript()
+{
+    // Guards against a lost or doubled line end, a line with the value instead of the text typed, an input
+    // box left full, a counter not raised, the caret left behind, or the focus moved back to Text2.
+    QFETCH(QStringList, guesses);
+    QFETCH(QString, lines);
+    QFETCH(QString, counter);
+    Vorlek vorlek;
+
+    for (const QString &text : std::as_const(guesses)) {
+        vorlek.guess(text);
+        QCOMPARE(vorlek.text2()->text(), QString());
+        QCOMPARE(vorlek.window.focusWidget(), vorlek.control(u"Command1"_s));
+    }
+    QCOMPARE(vorlek.text1()->Text(), startUpText() + lines);
+    QCOMPARE(vorlek.label2()->text(), counter);
+    QVERIFY(caretAtEndAndVisible(vorlek.text1()));
+    QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
+    QVERIFY(vorlek.dialogs.events.isEmpty());
+    QVERIFY(form2Windows().isEmpty());
+}
+
+void TestNumberWindow::lastLineStaysInView()
+{
+    // Guards against a transcript that, once it overflows, shows its top instead of the line just added.
+    Vorlek vorlek;
+    QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
+    ExactTextBox *text1 = vorlek.text1();
+    QScrollBar *bar = text1->verticalScrollBar();
+    for (int n = 1; n <= 30; ++n) {
+        vorlek.guess(QString::number(n));
+        QVERIFY(caretAtEndAndVisible(text1));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(vorlek.label2()->text(), u"30"_s);
+}
+
+void TestNumberWindow::keys_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("guesses");
+
+    QTest::newRow("Return in Text2") << u"Text2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << false;
+    QTest::newRow("keypad Enter in Text2")
+        << u"Text2"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+    QTest::newRow("Return on Command2") << u"Command2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << false;
+    QTest::newRow("Space on Command1") << u"Command1"_s << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+}
+
+void TestNumberWindow::keys()
+{
+    // Guards against a default button or a handler of Enter that makes a guess without a press of "ОК".
+    QFETCH(QString, target);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, guesses);
+    Vorlek vorlek;
+    vorlek.type(u"77"_s);
+    QWidget *control = vorlek.control(target);
+    control->setFocus();
+    QTest::keyClick(control, key, modifiers);
+
+    if (guesses) {
+        QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\n77-Больше!"_s);
+        QCOMPARE(vorlek.label2()->text(), u"1"_s);
+        QCOMPARE(vorlek.text2()->text(), QString());
+    } else {
+        QCOMPARE(vorlek.text1()->Text(), startUpText());
+        QCOMPARE(vorlek.label2()->text(), u"0"_s);
+        QCOMPARE(vorlek.text2()->text(), u"77"_s);
+    }
+    QCOMPARE(vorlek.random.draws, 1);
+}
+
+void TestNumberWindow::winRecordsTheGuessesBeforeIt_data()
+{
+    QTest::addColumn<QStringList>("misses");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QString>("counter");
+
+    QTest::newRow("first guess") << QStringList() << u"0"_s << u"1"_s;
+    QTest::newRow("after three misses") << QStringList {u"1"_s, u"9999"_s, QString()} << u"3"_s << u"4"_s;
+}
+
+void TestNumberWindow::winRecordsTheGuessesBeforeIt()
+{
+    // Guards against a counter raised before the record, a record with the wrong label or number, steps
+    // out of order around the prompt, or a box of the window's own.
+    QFETCH(QStringList, misses);
+    QFETCH(QString, recorded);
+    QFETCH(QString, counter);
+    const QString oldLog = u"\r\n Имя: Петя Попыток: 12 Число: 77"_s;
+    Vorlek vorlek({1234}, Cp1251::Encode(oldLog));
+    vorlek.dialogs.answers = QStringList {u"Вася"_s};
+    for (const QString &text : std::as_const(misses))
+        vorlek.guess(text);
+    const QString beforeWin = vorlek.text1()->Text();
+
+    bool asked = false;
+    vorlek.dialogs.onPrompt = [&](const QString &) {
+        asked = true;
+        // While the name is asked: the win line is shown, nothing after the record has been done yet.
+        QCOMPARE(vorlek.text1()->Text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
+        QCOMPARE(vorlek.label2()->text(), recorded);
+        QCOMPARE(vorlek.text2()->text(), u"1234 штук"_s);
+        QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
+        QVERIFY(vorlek.records.Existing());
+        QVERIFY(!vorlek.records.Existing()->isVisible());
+    };
+    vorlek.guess(u"1234 штук"_s);
+
+    QVERIFY(asked);
+    QCOMPARE(vorlek.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
+    QVERIFY(vorlek.dialogs.messages.isEmpty());
+    const QString record = u"\r\n Имя: Вася Попыток: "_s + recorded + u" Число: 1234"_s;
+    QCOMPARE(vorlek.folder.LogBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
+    QCOMPARE(vorlek.text1()->Text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
+    QCOMPARE(vorlek.label2()->text(), counter);
+    QCOMPARE(vorlek.text2()->text(), QString());
+    QVERIFY(caretAtEndAndVisible(vorlek.text1()));
+    QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
+    RecordsWindow *form2 = vorlek.records.Existing();
+    QVERIFY(form2);
+    QVERIFY(form2->isVisible());
+    QCOMPARE(form2->Text1()->Text(), oldLog + record);
+}
+
+void TestNumberWindow::okStaysDisabledAfterAWin()
+{
+    // Guards against a second guess after a win, or an input box shut along with "ОК".
+    Vorlek vorlek({42});
+    vorlek.guess(u"42"_s);
+    QPushButton *command1 = vorlek.button(u"Command1"_s);
+    QVERIFY(!command1->isEnabled());
+    const QString transcript = vorlek.text1()->Text();
+    const QByteArray log = vorlek.folder.LogBytes();
+
+    QVERIFY(vorlek.text2()->isEnabled());
+    QVERIFY(!vorlek.text2()->isReadOnly());
+    vorlek.type(u"42"_s);
+    QCOMPARE(vorlek.text2()->text(), u"42"_s);
+    vorlek.click(u"Command1"_s);
+    command1->click();
+    QVERIFY(!command1->isEnabled());
+    QCOMPARE(vorlek.text1()->Text(), transcript);
+    QCOMPARE(vorlek.label2()->text(), u"1"_s);
+    QCOMPARE(vorlek.text2()->text(), u"42"_s);
+    QCOMPARE(vorlek.folder.LogBytes(), log);
+    QCOMPARE(vorlek.dialogs.prompts.size(), 1);
+    QVERIFY(vorlek.button(u"Command2"_s)->isEnabled());
+    QVERIFY(vorlek.button(u"Command3"_s)->isEnabled());
+    QVERIFY(vorlek.button(u"Command4"_s)->isEnabled());
+}
+
+void TestNumberWindow::logFailureEndsTheGuess_data()
+{
+    QTest::addColumn<TempAppFolder::Log>("kind");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("prompted");
+
+    QTest::newRow("no log file") << TempAppFolder::Log::NoFile << false << false;
+    QTest::newRow("no rek folder") << TempAppFolder::Log::NoFolder << false << false;
+    QTest::newRow("read-only log") << TempAppFolder::Log::Present << true << true;
+}
+
+void TestNumberWindow::logFailureEndsTheGuess()
+{
+    // Guards against a guess that goes on after a failed records entry: the input box emptied, the
+    // counter raised or the caret moved although the record was not made.
+    QFETCH(TempAppFolder::Log, kind);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, prompted);
+    Vorlek vorlek({1234}, QByteArray("old"), kind);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(vorlek.folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup));
+    vorlek.dialogs.answers = QStringList {u"Вася"_s};
+
+    vorlek.guess(u"1234"_s);
+    QCOMPARE(vorlek.dialogs.messages.size(), 1);
+    QVERIFY(!vorlek.dialogs.messages.first().isEmpty());
+    QCOMPARE(vorlek.dialogs.prompts.size(), prompted ? 1 : 0);
+    QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\nВы угадали!Число :1234"_s);
+    QCOMPARE(vorlek.text2()->text(), u"1234"_s);
+    QCOMPARE(vorlek.label2()->text(), u"0"_s);
+    QVERIFY(!vorlek.text1()->textCursor().atEnd());
+    if (prompted) {
+        // The failure came at the save: the record stands in the shown window and "ОК" is disabled.
+        QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
+        QVERIFY(vorlek.records.Existing() && vorlek.records.Existing()->isVisible());
+        QCOMPARE(vorlek.folder.LogBytes(), QByteArray("old"));
+    } else {
+        QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
+        QVERIFY(form2Windows().isEmpty());
+        QVERIFY(!vorlek.folder.LogExists());
+    }
+}
+
+void TestNumberWindow::newGame_data()
+{
+    QTest::addColumn<QStringList>("guesses");
+    QTest::addColumn<bool>("won");
+
+    QTest::newRow("after a win") << QStringList {u"1"_s, u"1234"_s} << true;
+    QTest::newRow("in the middle of a game") << QStringList {u"1"_s, u"2"_s} << false;
+}
+
+void TestNumberWindow::newGame()
+{
+    // Guards against a new game that leaves "ОК" disabled, keeps the counter or transcript, draws no new
+    // number, or touches the input box, the records window or the records file.
+    QFETCH(QStringList, guesses);
+    QFETCH(bool, won);
+    Vorlek vorlek({1234, 42}, QByteArray("\r\n Имя: a Попыток: 1 Число: 2"));
+    vorlek.dialogs.answers = QStringList {u"Вася"_s};
+    for (const QString &text : std::as_const(guesses))
+        vorlek.guess(text);
+    QCOMPARE(vorlek.button(u"Command1"_s)->isEnabled(), !won);
+    const QByteArray log = vorlek.folder.LogBytes();
+    const QString records = won ? vorlek.records.Existing()->Text1()->Text() : QString();
+    vorlek.type(u"и ещё"_s);
+
+    vorlek.click(u"Command2"_s);
+    QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
+    QCOMPARE(vorlek.label2()->text(), u"0"_s);
+    QCOMPARE(vorlek.text1()->Text(), NumberGame::IntroText);
+    QCOMPARE(vorlek.text2()->text(), u"и ещё"_s);
+    QCOMPARE(vorlek.folder.LogBytes(), log);
+    QCOMPARE(vorlek.random.draws, 2);
+    QCOMPARE(form2Windows().size(), won ? 1 : 0);
+    if (won) {
+        QCOMPARE(vorlek.records.Existing()->Text1()->Text(), records);
+        QVERIFY(vorlek.records.Existing()->isVisible());
+    }
+    QVERIFY(vorlek.dialogs.messages.isEmpty());
+
+    // The new number is in play, and the first line follows the intro text directly.
+    vorlek.text2()->clear();
+    vorlek.guess(u"42"_s);
+    QCOMPARE(vorlek.text1()->Text(), NumberGame::IntroText + u"\r\nВы угадали!Число :42"_s);
+    QCOMPARE(vorlek.label2()->text(), u"1"_s);
+    QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
+}
+
+void TestNumberWindow::recordsButtonShowsOneReadOnlyWindow()
+{
+    // Guards against a second records window, one that the player can edit, or one that blocks the game.
+    const QByteArray log("\r\n Имя: a Попыток: 1 Число: 2");
+    Vorlek vorlek({1234}, log);
+    vorlek.click(u"Command3"_s);
+    vorlek.click(u"Command3"_s);
+
+    QCOMPARE(form2Windows().size(), 1);
+    RecordsWindow *form2 = vorlek.records.Existing();
+    QVERIFY(form2 && form2->isVisible());
+    QVERIFY(!form2->isModal());
+    QVERIFY(form2->Text1()->isReadOnly());
+    QCOMPARE(form2->Text1()->Text(), Cp1251::Decode(log));
+    QVERIFY(vorlek.dialogs.events.isEmpty());
+
+    vorlek.guess(u"5"_s);
+    QCOMPARE(vorlek.label2()->text(), u"1"_s);
+    QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\n5-Больше!"_s);
+}
+
+void TestNumberWindow::closingTheMainWindowLeavesTheRecordsWindowOpen()
+{
+    // Guards against a records window that closes with the main window, or one that cannot keep the
+    // program running once the main window is gone.
+    Vorlek vorlek;
+    vorlek.click(u"Command3"_s);
+    QVERIFY(vorlek.window.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RecordsWindow *form2 = vorlek.records.Existing();
+    QVERIFY(form2 && form2->isVisible());
+    QVERIFY(form2->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(vorlek.window.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(vorlek.dialogs.events.isEmpty());
+}
+
+void TestNumberWindow::exitHidesEveryWindow()
+{
+    // Guards against "Выход" closing only the main window and leaving the records window open.
+    Vorlek vorlek;
+    vorlek.click(u"Command3"_s);
+    QVERIFY(vorlek.records.Existing()->isVisible());
+
+    vorlek.click(u"Command4"_s);
+    QVERIFY(!vorlek.window.isVisible());
+    QVERIFY(!vorlek.records.Existing()->isVisible());
+    QCOMPARE(vorlek.folder.LogBytes(), QByteArray());
+}
+
+QTEST_MAIN(TestNumberWindow)
+#include "tst_numberwindow.moc"
