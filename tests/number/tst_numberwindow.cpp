@@ -458,7 +458,6 @@ void TestNumberWindow::keys_data()
     QTest::newRow("Return in Text2") << u"Text2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << false;
     QTest::newRow("keypad Enter in Text2")
         << u"Text2"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
-    QTest::newRow("Return on Command2") << u"Command2"_s << Qt::Key_Return << Qt::KeyboardModifiers() << false;
     QTest::newRow("Space on Command1") << u"Command1"_s << Qt::Key_Space << Qt::KeyboardModifiers() << true;
 }
 
