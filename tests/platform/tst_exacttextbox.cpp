@@ -1,0 +1,169 @@
+#include "cp1251.h"
+#include "exacttextbox.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QString everyDecodedByte()
+{
+    QByteArray bytes(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    return Cp1251::Decode(bytes);
+}
+
+// Shows U+0000 to U+001F and U+00A0 by name, so that a failing comparison can be read.
+QString visible(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xA0)
+            result += u"<%1>"_s.arg(c.unicode(), 2, 16, QChar(u'0'));
+        else
+            result += c;
+    }
+    return result;
+}
+} // namespace
+
+class TestExactTextBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textComesBackExactly_data();
+    void textComesBackExactly();
+    void appendTextAddsAtTheEnd_data();
+    void appendTextAddsAtTheEnd();
+    void appendTextKeepsCaretAndView();
+    void typedLineBreakReadsAsCrLf_data();
+    void typedLineBreakReadsAsCrLf();
+};
+
+void TestExactTextBox::textComesBackExactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("every decoded byte") << everyDecodedByte();
+    QTest::newRow("every decoded byte twice, reversed") << [] {
+        QString text = everyDecodedByte();
+        std::reverse(text.begin(), text.end());
+        return QString(text + text);
+    }();
+    QTest::newRow("CR LF pairs") << u"\r\n Имя: a\r\n Имя: b"_s;
+    QTest::newRow("CR LF at the end") << u"line\r\n"_s;
+    QTest::newRow("CR LF only") << u"\r\n"_s;
+    QTest::newRow("empty lines") << u"\r\n\r\n\r\nx\r\n\r\n"_s;
+    QTest::newRow("lone CR") << u"a\rb"_s;
+    QTest::newRow("lone LF") << u"a\nb"_s;
+    QTest::newRow("lone CR at the end") << u"a\r"_s;
+    QTest::newRow("lone LF at the start") << u"\na"_s;
+    QTest::newRow("CR CR LF") << u"a\r\r\nb"_s;
+    QTest::newRow("LF CR") << u"a\n\rb"_s;
+    QTest::newRow("CR LF LF") << u"a\r\n\nb"_s;
+    QTest::newRow("no-break space") << u"a\u00A0b\u00A0"_s;
+    QTest::newRow("tab and NUL") << u"a\tb"_s + QChar(0) + u"c"_s;
+    QTest::newRow("blanks at both ends") << u"  a  "_s;
+}
+
+void TestExactTextBox::textComesBackExactly()
+{
+    // Guards against Qt's document turning lone CR or LF into paragraph breaks, dropping the last empty
+    // line, or turning U+00A0 into a space: a save would then change records the player never touched.
+    QFETCH(QString, text);
+
+    ExactTextBox box;
+    box.SetText(text);
+    QCOMPARE(visible(box.Text()), visible(text));
+    QCOMPARE(box.Text(), text);
+}
+
+void TestExactTextBox::appendTextAddsAtTheEnd_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("appended");
+
+    QTest::newRow("to an empty text") << QString() << u"\r\n Имя: x"_s;
+    QTest::newRow("to a text ending with CR LF") << u"\r\n Имя: a\r\n"_s << u"\r\n Имя: b"_s;
+    QTest::newRow("to a text without a line end") << u"\r\n Имя: a"_s << u"\r\n Имя: b"_s;
+    QTest::newRow("lone CR before, LF appended") << u"a\r"_s << u"\nb"_s;
+    QTest::newRow("lone LF and no-break space appended") << u"a"_s << u"\n\u00A0"_s;
+    QTest::newRow("nothing appended") << u"a\r\n"_s << QString();
+}
+
+void TestExactTextBox::appendTextAddsAtTheEnd()
+{
+    // Guards against an append that puts the record elsewhere, adds or swallows a line break, or sets
+    // the whole text again.
+    QFETCH(QString, before);
+    QFETCH(QString, appended);
+
+    ExactTextBox box;
+    box.SetText(before);
+    int removed = 0;
+    connect(box.document(), &QTextDocument::contentsChange, &box,
+        [&removed](int, int charsRemoved, int) { removed += charsRemoved; });
+    box.AppendText(appended);
+    QCOMPARE(box.Text(), before + appended);
+    QCOMPARE(removed, 0);
+}
+
+void TestExactTextBox::appendTextKeepsCaretAndView()
+{
+    // Guards against an append that moves the caret or the view, as setting the whole text would.
+    ExactTextBox box;
+    box.resize(200, 100);
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += u"\r\n Имя: x Попыток: %1"_s.arg(i);
+    box.SetText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextCursor cursor = box.textCursor();
+    cursor.setPosition(30);
+    box.setTextCursor(cursor);
+    box.verticalScrollBar()->setValue(10);
+
+    box.AppendText(u"\r\n Имя: y"_s);
+    QCOMPARE(box.textCursor().position(), 30);
+    QCOMPARE(box.verticalScrollBar()->value(), 10);
+    QCOMPARE(box.Text(), text + u"\r\n Имя: y"_s);
+}
+
+void TestExactTextBox::typedLineBreakReadsAsCrLf_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestExactTextBox::typedLineBreakReadsAsCrLf()
+{
+    // Guards against a line break typed by the player being saved as something other than CR LF.
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    ExactTextBox box;
+    box.SetText(u"ab\r\ncd"_s);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, key, modifiers);
+    QTest::keyClicks(&box, u"ef"_s);
+    box.moveCursor(QTextCursor::Start);
+    QTest::keyClick(&box, Qt::Key_Right);
+    QTest::keyClick(&box, key, modifiers);
+    QCOMPARE(visible(box.Text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
+}
+
+QTEST_MAIN(TestExactTextBox)
+#include "tst_exacttextbox.moc"

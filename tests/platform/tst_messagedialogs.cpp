@@ -1,0 +1,214 @@
+#include "application.h"
+#include "messagedialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString title = u"tessmir"_s;
+
+// Runs the inspection once the box opened by the caller is on screen, then closes the box if the
+// inspection left it open, so that a failed check cannot leave the test waiting for ever. The tries
+// end with the context, an object of the test.
+void whileBoxIsOpen(QObject *context, std::function<void(QDialog *box)> inspect, int triesLeft = 100)
+{
+    QTimer::singleShot(10, context, [context, inspect = std::move(inspect), triesLeft]() mutable {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                whileBoxIsOpen(context, std::move(inspect), triesLeft - 1);
+            return;
+        }
+        inspect(box);
+        if (box->isVisible())
+            box->reject();
+    });
+}
+
+QList<QAbstractButton *> buttonsOf(QDialog *box)
+{
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    return buttons ? buttons->buttons() : QList<QAbstractButton *>();
+}
+
+QAbstractButton *buttonWithRole(QDialog *box, QDialogButtonBox::ButtonRole role)
+{
+    auto *buttons = box->findChild<QDialogButtonBox *>();
+    if (!buttons)
+        return nullptr;
+    for (QAbstractButton *button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == role)
+            return button;
+    }
+    return nullptr;
+}
+
+// Types the text as key presses carrying characters, which QTest::keyClicks cannot do beyond Latin-1.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The texts of the labels a box shows, to find the prompt or message among them.
+QStringList labelTexts(QDialog *box)
+{
+    QStringList texts;
+    for (const QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+} // namespace
+
+class TestMessageDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void askTextBox();
+    void askTextAnswers_data();
+    void askTextAnswers();
+    void showMessageBox_data();
+    void showMessageBox();
+};
+
+void TestMessageDialogs::initTestCase()
+{
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QVERIFY2(QFileInfo::exists(translations + u"/qtbase_ru.qm"_s),
+        qPrintable(u"Qt's Russian translation qtbase_ru.qm is not in %1: install the package "
+                   "qt6-translations-l10n"_s.arg(translations)));
+    SetUpApplication(*qApp, title);
+}
+
+void TestMessageDialogs::askTextBox()
+{
+    // Guards against a prompt box that is not application-modal, has another title, shows an icon or
+    // an entry with text in it, or Qt's English "Cancel".
+    MessageDialogs dialogs;
+    QObject context;
+    bool inspected = false;
+    whileBoxIsOpen(&context, [&inspected](QDialog *box) {
+        inspected = true;
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->windowTitle(), title);
+        QVERIFY2(labelTexts(box).contains(u"Введите ваше имя:"_s), qPrintable(labelTexts(box).join(u'|')));
+        const QList<QLineEdit *> entries = box->findChildren<QLineEdit *>();
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(entries.first()->text().isEmpty());
+        QCOMPARE(box->focusWidget(), entries.first());
+        QCOMPARE(buttonsOf(box).size(), 2);
+        QAbstractButton *ok = buttonWithRole(box, QDialogButtonBox::AcceptRole);
+        QAbstractButton *cancel = buttonWithRole(box, QDialogButtonBox::RejectRole);
+        QVERIFY(ok);
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), u"Отмена"_s);
+        QVERIFY(ok->text() == u"OK"_s || ok->text() == u"ОК"_s);
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            QVERIFY2(label->pixmap().isNull(), "the box shows an icon");
+    });
+    QCOMPARE(dialogs.AskText(u"Введите ваше имя:"_s), QString());
+    QVERIFY2(inspected, "no modal box opened");
+}
+
+void TestMessageDialogs::askTextAnswers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("name, OK") << u"Игрок"_s << u"OK"_s << u"Игрок"_s;
+    QTest::newRow("blanks kept, OK") << u" a  b "_s << u"OK"_s << u" a  b "_s;
+    QTest::newRow("nothing typed, OK") << QString() << u"OK"_s << QString();
+    QTest::newRow("name, Enter") << u"Ян"_s << u"Enter"_s << u"Ян"_s;
+    QTest::newRow("name, Cancel") << u"Игрок"_s << u"Cancel"_s << QString();
+    QTest::newRow("name, Escape") << u"Игрок"_s << u"Escape"_s << QString();
+}
+
+void TestMessageDialogs::askTextAnswers()
+{
+    // Guards against Cancel giving the typed text, and OK giving a trimmed or empty one.
+    QFETCH(QString, typed);
+    QFETCH(QString, close);
+    QFETCH(QString, expected);
+
+    MessageDialogs dialogs;
+    QObject context;
+    whileBoxIsOpen(&context, [&](QDialog *box) {
+        auto *entry = box->findChild<QLineEdit *>();
+        QVERIFY(entry);
+        typeText(entry, typed);
+        QCOMPARE(entry->text(), typed);
+        if (close == u"OK"_s)
+            QTest::mouseClick(buttonWithRole(box, QDialogButtonBox::AcceptRole), Qt::LeftButton);
+        else if (close == u"Cancel"_s)
+            QTest::mouseClick(buttonWithRole(box, QDialogButtonBox::RejectRole), Qt::LeftButton);
+        else if (close == u"Enter"_s)
+            QTest::keyClick(entry, Qt::Key_Return);
+        else
+            QTest::keyClick(entry, Qt::Key_Escape);
+        QVERIFY2(!box->isVisible(), "the box stayed open");
+    });
+    QCOMPARE(dialogs.AskText(u"Введите ваше имя:"_s), expected);
+}
+
+void TestMessageDialogs::showMessageBox_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ok") << u"ok"_s;
+    QTest::newRow("KK") << u"KK"_s;
+    QTest::newRow("Russian, two lines") << u"Файл не найден:\nrek.log"_s;
+}
+
+void TestMessageDialogs::showMessageBox()
+{
+    // Guards against a message box with an icon, a second button, another title, or one that is not
+    // application-modal.
+    QFETCH(QString, text);
+
+    MessageDialogs dialogs;
+    QObject context;
+    bool closedByOk = false;
+    whileBoxIsOpen(&context, [&](QDialog *box) {
+        auto *message = qobject_cast<QMessageBox *>(box);
+        QVERIFY2(message, box->metaObject()->className());
+        QCOMPARE(message->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(message->windowTitle(), title);
+        QCOMPARE(message->text(), text);
+        QVERIFY2(labelTexts(box).contains(text), qPrintable(labelTexts(box).join(u'|')));
+        QCOMPARE(message->icon(), QMessageBox::NoIcon);
+        QVERIFY(message->iconPixmap().isNull());
+        QCOMPARE(message->buttons().size(), 1);
+        QCOMPARE(message->buttonRole(message->buttons().first()), QMessageBox::AcceptRole);
+        QTest::mouseClick(message->buttons().first(), Qt::LeftButton);
+        closedByOk = !box->isVisible();
+    });
+    dialogs.ShowMessage(text);
+    QVERIFY2(closedByOk, "OK did not close the box");
+}
+
+QTEST_MAIN(TestMessageDialogs)
+#include "tst_messagedialogs.moc"

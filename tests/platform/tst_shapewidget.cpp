@@ -1,0 +1,147 @@
+#include "shapewidget.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+namespace
+{
+const QColor background(10, 200, 30);
+const QColor border(200, 0, 0);
+const QColor fill(0, 0, 255);
+
+using Fill = ShapeWidget::Fill;
+using Border = ShapeWidget::Border;
+
+// The shape on a form of its own background colour, rendered as the screen would show it.
+QImage render(Fill fillStyle, Border borderStyle, QSize size)
+{
+    QWidget form;
+    form.setAutoFillBackground(true);
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, background);
+    form.setPalette(palette);
+    form.resize(size + QSize(20, 20));
+    auto *shape = new ShapeWidget(&form);
+    shape->setGeometry(QRect(QPoint(10, 10), size));
+    shape->SetFill(fillStyle, fill);
+    shape->SetBorder(borderStyle, border);
+    return form.grab().toImage().copy(shape->geometry()).convertToFormat(QImage::Format_RGB32);
+}
+
+bool isFill(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y) == fill;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(ShapeWidget::Fill)
+Q_DECLARE_METATYPE(ShapeWidget::Border)
+
+class TestShapeWidget : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void borderAndInside_data();
+    void borderAndInside();
+    void hatchLinesRiseToTheRight_data();
+    void hatchLinesRiseToTheRight();
+};
+
+void TestShapeWidget::borderAndInside_data()
+{
+    QTest::addColumn<Fill>("fillStyle");
+    QTest::addColumn<Border>("borderStyle");
+    QTest::addColumn<QSize>("size");
+
+    // The sizes of a board square, the cursor and the hatched frame of the grid game.
+    QTest::newRow("unfilled square") << Fill::None << Border::Solid << QSize(33, 33);
+    QTest::newRow("unfilled, inside-solid border") << Fill::None << Border::InsideSolid << QSize(33, 33);
+    QTest::newRow("solid cursor") << Fill::Solid << Border::Solid << QSize(33, 33);
+    QTest::newRow("solid, inside-solid border") << Fill::Solid << Border::InsideSolid << QSize(17, 40);
+    QTest::newRow("hatched frame") << Fill::UpwardDiagonal << Border::Solid << QSize(209, 177);
+    QTest::newRow("smallest with an inside") << Fill::Solid << Border::Solid << QSize(3, 3);
+}
+
+void TestShapeWidget::borderAndInside()
+{
+    // Guards against a border that is missing, thicker than a pixel or off by one at the right or bottom
+    // edge, a fill that covers the border, and an unfilled shape that hides what lies beneath it.
+    QFETCH(Fill, fillStyle);
+    QFETCH(Border, borderStyle);
+    QFETCH(QSize, size);
+
+    const QImage image = render(fillStyle, borderStyle, size);
+    QCOMPARE(image.size(), size);
+    const int w = size.width();
+    const int h = size.height();
+    int fillPixels = 0;
+    int backgroundPixels = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (edge) {
+                QVERIFY2(pixel == border,
+                    qPrintable(
+                        QStringLiteral("(%1, %2) is %3, not the border colour").arg(x).arg(y).arg(pixel.name())));
+                continue;
+            }
+            fillPixels += pixel == fill;
+            backgroundPixels += pixel == background;
+            QVERIFY2(pixel == fill || pixel == background,
+                qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel.name())));
+        }
+    }
+    const int inside = (w - 2) * (h - 2);
+    switch (fillStyle) {
+    case Fill::None:
+        QCOMPARE(backgroundPixels, inside);
+        break;
+    case Fill::Solid:
+        QCOMPARE(fillPixels, inside);
+        break;
+    case Fill::UpwardDiagonal:
+        // Thin lines with the background between them.
+        QVERIFY2(fillPixels > inside / 16 && fillPixels < inside / 4, qPrintable(QString::number(fillPixels)));
+        break;
+    }
+}
+
+void TestShapeWidget::hatchLinesRiseToTheRight_data()
+{
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("square") << QSize(40, 40);
+    QTest::newRow("the grid game's frame") << QSize(209, 177);
+    QTest::newRow("wide and low") << QSize(120, 12);
+}
+
+void TestShapeWidget::hatchLinesRiseToTheRight()
+{
+    // Guards against the swapped hatch: lines falling from upper left to lower right ("\") instead of
+    // rising from lower left to upper right ("/"). Qt's pattern names are easy to swap.
+    QFETCH(QSize, size);
+
+    const QImage image = render(Fill::UpwardDiagonal, Border::Solid, size);
+    int hatch = 0;
+    int upRight = 0;
+    int downRight = 0;
+    for (int y = 2; y < size.height() - 2; ++y) {
+        for (int x = 1; x < size.width() - 2; ++x) {
+            if (!isFill(image, x, y))
+                continue;
+            ++hatch;
+            upRight += isFill(image, x + 1, y - 1);
+            downRight += isFill(image, x + 1, y + 1);
+        }
+    }
+    QVERIFY2(hatch > 0, "no hatch lines");
+    QVERIFY2(upRight > 10 * downRight,
+        qPrintable(
+            QStringLiteral("%1 hatch pixels continue up and right, %2 down and right").arg(upRight).arg(downRight)));
+}
+
+QTEST_MAIN(TestShapeWidget)
+#include "tst_shapewidget.moc"
