@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The contents that the save drivers write, by number: a few hundred KB to a few MB of record lines
+// in Windows-1251 with every byte value in the middle, each number of another length and other
+// bytes, so that a file made of pieces of two saves, cut short or empty never equals any of them.
+namespace SaveContents
+{
+// The bytes that a save of Text(variant) leaves in the file, the final CR LF included.
+QByteArray FileBytes(int variant);
+
+// The text handed to SaveRecords: FileBytes without its final CR LF, decoded.
+QString Text(int variant);
+} // namespace SaveContents

@@ -1,0 +1,122 @@
+#include "saveloopprocess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+SaveLoopProcess::SaveLoopProcess(const QString &program, const QStringList &arguments)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    std::vector<QByteArray> storage;
+    storage.push_back(QFile::encodeName(program));
+    for (const QString &argument : arguments)
+        storage.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        return;
+    }
+    m_pid = pid;
+    m_pipe = fds[0];
+    ::fcntl(m_pipe, F_SETFL, O_NONBLOCK);
+}
+
+SaveLoopProcess::~SaveLoopProcess()
+{
+    if (m_pid > 0)
+        Kill();
+    if (m_pipe >= 0)
+        ::close(m_pipe);
+}
+
+void SaveLoopProcess::readAvailable()
+{
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(m_pipe, buffer, sizeof buffer)) > 0)
+        m_marks.append(buffer, n);
+}
+
+bool SaveLoopProcess::WaitForMark(char mark, int timeoutMs)
+{
+    if (m_pipe < 0)
+        return false;
+    const qsizetype from = m_marks.size();
+    QElapsedTimer timer;
+    timer.start();
+    while (m_marks.indexOf(mark, from) < 0) {
+        const int left = timeoutMs - int(timer.elapsed());
+        if (left <= 0)
+            return false;
+        pollfd p {m_pipe, POLLIN, 0};
+        const int ready = ::poll(&p, 1, left);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready <= 0)
+            continue;
+        if (p.revents & (POLLHUP | POLLERR) && !(p.revents & POLLIN))
+            return false; // the process is gone
+        readAvailable();
+    }
+    return true;
+}
+
+void SaveLoopProcess::reap()
+{
+    while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) { }
+    m_pid = -1;
+}
+
+void SaveLoopProcess::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    reap();
+    // The only writer of the pipe is gone, so whatever it wrote is there to read now.
+    if (m_pipe >= 0)
+        readAvailable();
+}
+
+int SaveLoopProcess::WaitForExit(int timeoutMs)
+{
+    if (m_pid <= 0)
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
+        if (done == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+        }
+        if (timer.elapsed() > timeoutMs) {
+            Kill();
+            return -1;
+        }
+        ::usleep(10'000);
+    }
+}

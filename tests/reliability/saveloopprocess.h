@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// One running rek_saveloop, started without a shell, with its marks ("r", "s", "d") read from a pipe.
+// The destructor kills and reaps a process that is still running, so that no test leaves one behind.
+class SaveLoopProcess
+{
+public:
+    SaveLoopProcess(const QString &program, const QStringList &arguments);
+    ~SaveLoopProcess();
+    SaveLoopProcess(const SaveLoopProcess &) = delete;
+    SaveLoopProcess &operator=(const SaveLoopProcess &) = delete;
+
+    bool Started() const { return m_pid > 0; }
+
+    // Reads marks until the given one arrives; false when the process ends first or the time runs out.
+    bool WaitForMark(char mark, int timeoutMs);
+
+    // Kills with SIGKILL, reaps, and reads the marks that were left in the pipe.
+    void Kill();
+
+    // Waits for a process that ends by itself; its exit code, or -1 when it was killed or timed out.
+    int WaitForExit(int timeoutMs);
+
+    // Every mark read so far.
+    const QByteArray &Marks() const { return m_marks; }
+
+private:
+    void readAvailable();
+    void reap();
+
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+    int m_status = 0;
+    QByteArray m_marks;
+};
