@@ -38,13 +38,17 @@ std::optional<FileError> refuseReadOnly(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
-// The renamed file belongs to whoever saved it; a save by root gives it back to its owner.
-void restoreOwner(const QString &path, const struct stat &before)
+// The renamed file belongs to whoever saved it; a save by root gives it back to its owner. Its bits
+// are QSaveFile's guess, which for root adds the owner's read and write bits (root may read and write
+// anything), so they are set again from the old file, after the owner: chown may clear some of them.
+void restoreOwnerAndMode(const QString &path, const struct stat &before)
 {
-    if (::geteuid() != 0)
-        return;
-    if (::chown(QFile::encodeName(path).constData(), before.st_uid, before.st_gid) != 0) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::geteuid() == 0 && ::chown(name.constData(), before.st_uid, before.st_gid) != 0) {
         // The content is saved; an owner that cannot be restored costs nothing more.
+    }
+    if (::chmod(name.constData(), before.st_mode & 07777) != 0) {
+        // Likewise for the permission bits.
     }
 }
 #endif
@@ -96,7 +100,7 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
         return FileError {path, file.errorString()};
 #ifdef Q_OS_UNIX
     if (existed)
-        restoreOwner(target, before);
+        restoreOwnerAndMode(target, before);
 #endif
     return std::nullopt;
 }
