@@ -40,6 +40,18 @@ QByteArray contentOf(const QString &path)
     return file.readAll();
 }
 
+mode_t modeOf(const QString &path);
+
+// The content of a file that may have no read permission, with its permission bits left as they were.
+QByteArray contentWithoutReadBit(const QString &path)
+{
+    const mode_t mode = modeOf(path);
+    ::chmod(QFile::encodeName(path).constData(), mode | 0400);
+    const QByteArray content = contentOf(path);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return content;
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat status {
@@ -216,14 +228,14 @@ void TestWholeFile::replaceRefusesAReadOnlyFile()
     QVERIFY(error);
     QCOMPARE(error->path, path(u"rek.log"_s));
     QVERIFY(!error->reason.isEmpty());
-    QCOMPARE(contentOf(path(u"rek.log"_s)), old);
     QCOMPARE(modeOf(path(u"rek.log"_s)), mode_t(mode));
+    QCOMPARE(contentWithoutReadBit(path(u"rek.log"_s)), old);
     QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
 
     // The same file reached through a symbolic link is refused as well.
     QVERIFY(QFile::link(path(u"rek.log"_s), path(u"link.log"_s)));
     QVERIFY(ReplaceWholeFile(path(u"link.log"_s), "new content\r\n").has_value());
-    QCOMPARE(contentOf(path(u"rek.log"_s)), old);
+    QCOMPARE(contentWithoutReadBit(path(u"rek.log"_s)), old);
     QVERIFY(QFileInfo(path(u"link.log"_s)).isSymLink());
     setMode(path(u"rek.log"_s), 0600);
 }
@@ -250,7 +262,10 @@ void TestWholeFile::replaceKeepsThePermissionBits_data()
     QTest::newRow("0666") << 0666u;
     QTest::newRow("0604") << 0604u;
     QTest::newRow("0755") << 0755u;
+    // Without the owner's read bit: root may read anyway, and QSaveFile gave such a file the bit.
     QTest::newRow("0200") << 0200u;
+    QTest::newRow("0020, only the group may write") << 0020u;
+    QTest::newRow("0220") << 0220u;
 }
 
 void TestWholeFile::replaceKeepsThePermissionBits()
@@ -258,14 +273,14 @@ void TestWholeFile::replaceKeepsThePermissionBits()
     // Guards against the new file taking the temporary file's 0600 (or the umask) instead of the
     // log's own bits, which would lock the other program's user out of a shared log.
     QFETCH(uint, mode);
+    if (!(mode & 0200) && !runningAsRoot())
+        QSKIP("only root may write a file without the owner's write bit");
     writeFixture(path(u"rek.log"_s), "old");
     setMode(path(u"rek.log"_s), mode_t(mode));
 
     QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), "new"));
-    setMode(path(u"rek.log"_s), mode_t(mode) | 0400); // to read it back without root
-    QCOMPARE(contentOf(path(u"rek.log"_s)), QByteArray("new"));
-    setMode(path(u"rek.log"_s), mode_t(mode));
     QCOMPARE(modeOf(path(u"rek.log"_s)), mode_t(mode));
+    QCOMPARE(contentWithoutReadBit(path(u"rek.log"_s)), QByteArray("new"));
 }
 
 void TestWholeFile::replaceByRootKeepsTheOwner()
