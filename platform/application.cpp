@@ -14,9 +14,12 @@ void SetUpApplication(QApplication &app, const QString &title)
     QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto *translator = new QTranslator(&app);
-    if (translator->load(
-            QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, folder))
         QCoreApplication::installTranslator(translator);
+    else
+        qWarning("Qt's Russian translation qtbase_ru is not in %s: Qt's own buttons stay in English",
+            qUtf8Printable(folder));
 }
 
 void ShowMainWindow(QWidget *window, QWidget *firstControl)
