@@ -24,8 +24,7 @@ void TestAppFolder::cleanup()
 
 void TestAppFolder::isTheExecutablesFolder()
 {
-    // Guards against the working folder or a path with a trailing separator, which would put the log
-    // elsewhere or give it a doubled separator.
+    // Guards against the working folder or a trailing separator in place of the executable's folder.
     const QString folder = AppFolder();
     QCOMPARE(folder, QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     QVERIFY(!folder.endsWith(u'/'));

@@ -117,8 +117,7 @@ void TestCp1251::eachByteAsIconvDecodesIt()
 
 void TestCp1251::everyCharacterAsIconvEncodesIt()
 {
-    // Guards against an encoder that gives a byte to a character Windows-1251 does not hold, or "?" to
-    // one it does: every UTF-16 unit outside the surrogates, compared with iconv.
+    // Guards against a byte for a character Windows-1251 lacks, or "?" for one it holds (checked against iconv).
     Iconv cd("CP1251", "UTF-16LE");
     QVERIFY(cd.IsOpen());
     for (char32_t c = 0; c < 0x10000; ++c) {

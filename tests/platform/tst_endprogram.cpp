@@ -16,8 +16,7 @@ private Q_SLOTS:
 
 void TestEndProgram::endsTheEventLoopWithEveryWindowClosed()
 {
-    // Guards against an exit that closes only the main window (the records window would keep the
-    // program running), returns another status, or lets a queued event run afterwards.
+    // Guards against an end that leaves the records window running, gives another status or runs one more event.
     QWidget main;
     MakeFixedWindow(&main, WindowKind::Main, QSize(200, 150));
     QWidget records;

@@ -74,8 +74,7 @@ void TestExactTextBox::textComesBackExactly_data()
 
 void TestExactTextBox::textComesBackExactly()
 {
-    // Guards against Qt's document turning lone CR or LF into paragraph breaks, dropping the last empty
-    // line, or turning U+00A0 into a space: a save would then change records the player never touched.
+    // Guards against lone CR or LF read back as CR LF, a lost last empty line, or U+00A0 read back as a space.
     QFETCH(QString, text);
 
     ExactTextBox box;
@@ -99,8 +98,7 @@ void TestExactTextBox::appendTextAddsAtTheEnd_data()
 
 void TestExactTextBox::appendTextAddsAtTheEnd()
 {
-    // Guards against an append that puts the record elsewhere, adds or swallows a line break, or sets
-    // the whole text again.
+    // Guards against an append elsewhere, an added or swallowed line break, or the whole text set again.
     QFETCH(QString, before);
     QFETCH(QString, appended);
 

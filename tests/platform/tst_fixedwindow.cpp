@@ -58,8 +58,7 @@ void TestFixedWindow::programEndsWithItsLastWindow_data()
 
 void TestFixedWindow::programEndsWithItsLastWindow()
 {
-    // Guards against Qt's rule that a tool window keeps no program running: closing the main window
-    // while the records window is open would end the program at once.
+    // Guards against Qt's rule that a tool window keeps no program running once the main window is closed.
     QFETCH(bool, mainClosesFirst);
 
     QWidget main;

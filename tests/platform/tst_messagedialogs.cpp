@@ -105,8 +105,7 @@ void TestMessageDialogs::initTestCase()
 
 void TestMessageDialogs::askTextBox()
 {
-    // Guards against a prompt box that is not application-modal, has another title, shows an icon or
-    // an entry with text in it, or Qt's English "Cancel".
+    // Guards against a prompt not application-modal, with another title, an icon, a filled entry or "Cancel".
     MessageDialogs dialogs;
     QObject context;
     bool inspected = false;
@@ -185,8 +184,7 @@ void TestMessageDialogs::showMessageBox_data()
 
 void TestMessageDialogs::showMessageBox()
 {
-    // Guards against a message box with an icon, a second button, another title, or one that is not
-    // application-modal.
+    // Guards against a message box with an icon, a second button, another title, or not application-modal.
     QFETCH(QString, text);
 
     MessageDialogs dialogs;

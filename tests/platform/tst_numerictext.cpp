@@ -191,8 +191,7 @@ void TestNumericText::numberTextOfDouble_data()
 
 void TestNumericText::numberTextOfDouble()
 {
-    // Guards against an exponent, a decimal point or grouping in a whole number, and against a text
-    // that does not read back as the same value.
+    // Guards against an exponent, point or grouping in a whole number, and a text that reads back otherwise.
     QFETCH(double, value);
     QFETCH(QString, expected);
 

@@ -66,8 +66,7 @@ void TestShapeWidget::borderAndInside_data()
 
 void TestShapeWidget::borderAndInside()
 {
-    // Guards against a border that is missing, thicker than a pixel or off by one at the right or bottom
-    // edge, a fill that covers the border, and an unfilled shape that hides what lies beneath it.
+    // Guards against a missing, thick or off-by-one border, a fill over it, and an unfilled shape that hides.
     QFETCH(Fill, fillStyle);
     QFETCH(Border, borderStyle);
     QFETCH(QSize, size);
@@ -120,8 +119,7 @@ void TestShapeWidget::hatchLinesRiseToTheRight_data()
 
 void TestShapeWidget::hatchLinesRiseToTheRight()
 {
-    // Guards against the swapped hatch: lines falling from upper left to lower right ("\") instead of
-    // rising from lower left to upper right ("/"). Qt's pattern names are easy to swap.
+    // Guards against Qt's swapped pattern names: hatch lines falling to the right ("\\") instead of rising ("/").
     QFETCH(QSize, size);
 
     const QImage image = render(Fill::UpwardDiagonal, Border::Solid, size);

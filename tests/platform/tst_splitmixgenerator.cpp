@@ -34,8 +34,7 @@ void TestSplitMixGenerator::reseedWithTheSameValueMovesOn_data()
 
 void TestSplitMixGenerator::reseedWithTheSameValueMovesOn()
 {
-    // Guards against a Reseed that sets the state from the seed alone: the grid game re-seeds from an
-    // often unchanged clock before every draw and would then draw the same fraction over and over.
+    // Guards against a Reseed that restarts the sequence: the grid game re-seeds from an unchanged clock.
     QFETCH(double, seed);
 
     SplitMixGenerator generator;
@@ -109,8 +108,7 @@ void TestSplitMixGenerator::sameSeedsGiveTheSameSequence()
 
 void TestSplitMixGenerator::differentSeedsGiveDifferentSequences()
 {
-    // Guards against a seed that is ignored or loses its fraction: two games started within the same
-    // second must not draw alike.
+    // Guards against a seed that is ignored or loses its fraction, so that games begun close together draw alike.
     const QList<double> seeds = {100.0, 100.0078125, 100.5, 101.0, -100.0};
     QSet<float> firstDraws;
     for (const double seed : seeds) {

@@ -94,8 +94,7 @@ void TestSystemClock::secondsSinceMidnight_data()
 
 void TestSystemClock::secondsSinceMidnight()
 {
-    // Guards against 86400 in the last moments of a day (float rounding to nearest) and a wrong day
-    // boundary before the epoch.
+    // Guards against 86400 in a day's last moments (float rounding) and a wrong day boundary before the epoch.
     QFETCH(qint64, localMs);
     QFETCH(double, lowest);
     QFETCH(double, highest);

@@ -143,8 +143,7 @@ void TestWholeFile::readFailures_data()
 
 void TestWholeFile::readFailures()
 {
-    // Guards against a missing log read as an empty one (or created by the read), and a directory read
-    // as an empty file.
+    // Guards against a missing log read as empty or created by the read, and a directory read as a file.
     QFETCH(QString, name);
     QFETCH(bool, makeDirectory);
     const QString target = path(name);
@@ -174,8 +173,7 @@ void TestWholeFile::replaceWritesTheBytes_data()
 
 void TestWholeFile::replaceWritesTheBytes()
 {
-    // Guards against a replace that leaves a tail of the old content, translates line ends, or leaves a
-    // temporary file beside the log.
+    // Guards against a tail of the old content, translated line ends, or a temporary file left beside the log.
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, bytes);
     writeFixture(path(u"rek.log"_s), old);
@@ -270,8 +268,7 @@ void TestWholeFile::replaceKeepsThePermissionBits_data()
 
 void TestWholeFile::replaceKeepsThePermissionBits()
 {
-    // Guards against the new file taking the temporary file's 0600 (or the umask) instead of the
-    // log's own bits, which would lock the other program's user out of a shared log.
+    // Guards against the temporary file's bits (0600, the umask, root's guess) replacing the log's own.
     QFETCH(uint, mode);
     if (!(mode & 0200) && !runningAsRoot())
         QSKIP("only root may write a file without the owner's write bit");
