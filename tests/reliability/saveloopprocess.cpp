@@ -54,6 +54,8 @@ SaveLoopProcess::~SaveLoopProcess()
 
 void SaveLoopProcess::readAvailable()
 {
+    if (m_pipe < 0)
+        return;
     char buffer[4096];
     ssize_t n;
     while ((n = ::read(m_pipe, buffer, sizeof buffer)) > 0)
@@ -90,15 +92,16 @@ void SaveLoopProcess::reap()
     m_pid = -1;
 }
 
-void SaveLoopProcess::Kill()
+bool SaveLoopProcess::Kill()
 {
     if (m_pid <= 0)
-        return;
+        return false;
     ::kill(m_pid, SIGKILL);
     reap();
     // The only writer of the pipe is gone, so whatever it wrote is there to read now.
     if (m_pipe >= 0)
         readAvailable();
+    return WIFSIGNALED(m_status) && WTERMSIG(m_status) == SIGKILL;
 }
 
 int SaveLoopProcess::WaitForExit(int timeoutMs)

@@ -21,8 +21,12 @@ public:
     // Reads marks until the given one arrives; false when the process ends first or the time runs out.
     bool WaitForMark(char mark, int timeoutMs);
 
-    // Kills with SIGKILL, reaps, and reads the marks that were left in the pipe.
-    void Kill();
+    // Reads the marks that have arrived, without waiting.
+    void ReadMarks() { readAvailable(); }
+
+    // Kills with SIGKILL, reaps, and reads the marks that were left in the pipe. False when the
+    // process had already ended by itself.
+    bool Kill();
 
     // Waits for a process that ends by itself; its exit code, or -1 when it was killed or timed out.
     int WaitForExit(int timeoutMs);

@@ -1,6 +1,6 @@
 // Saves of the records log killed with SIGKILL at random moments, several hundred times: after each
 // kill the log must hold one whole save, the older or the newer, never a part of one, nothing, or a
-// mix. GAMES_CRASHTEST_SECONDS sets how long the kills go on (20 s unless told).
+// mix. GAMES_STRESS_SECONDS sets how long the kills go on (20 s unless told).
 
 #include "savecontents.h"
 #include "saveloopprocess.h"
@@ -23,7 +23,7 @@ const QString SaveLoop = QString::fromLocal8Bit(SAVELOOP_PROGRAM);
 int secondsToRun()
 {
     bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("GAMES_CRASHTEST_SECONDS", &ok);
+    const int seconds = qEnvironmentVariableIntValue("GAMES_STRESS_SECONDS", &ok);
     return ok && seconds > 0 ? seconds : 20;
 }
 
