@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+// Waits for the first paint of any plain-text box's viewport, wherever that box was made: the records
+// window is created and shown inside one call, so the watch looks at every event of the application.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch();
+    ~PaintWatch() override;
+
+    // Runs the event loop until a text box has been painted, or the time is up; false then.
+    bool Wait(int timeoutMs = 120000);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_painted = false;
+};

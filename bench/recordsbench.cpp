@@ -1,0 +1,744 @@
+// recordsbench: the in-process figures of the records log and of the grid game's draw, each measured in the
+// same run as the floor it is held against. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
+//
+//   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
+//                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
+//                               draw codec open append addrecord memory biglog
+//   recordsbench sweep          the opening of the records window against the log's size, for the plot:
+//                               size in MB, ours in ms, the floor in ms
+//
+// Children that "goals" starts of itself, so that each memory figure has a process of its own and a crash on
+// the big log is a failed goal rather than a lost run:
+//   recordsbench memory ours|bare FOLDER   the resident memory that opening FOLDER/rek/rek.log adds, in MB
+//   recordsbench biglog FOLDER             opening, scrolling to the end and saving FOLDER/rek/rek.log
+
+#include "addrecord.h"
+#include "appfolder.h"
+#include "benchlog.h"
+#include "clock.h"
+#include "cp1251.h"
+#include "exacttextbox.h"
+#include "gridgame.h"
+#include "gridwindow.h"
+#include "numberwindow.h"
+#include "paintwatch.h"
+#include "recordline.h"
+#include "recordsfile.h"
+#include "recordswindow.h"
+#include "recordswindowholder.h"
+#include "splitmixgenerator.h"
+#include "systemclock.h"
+#include "timeddialogs.h"
+#include "timing.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using Timing::Median;
+using Timing::NowMs;
+
+namespace
+{
+constexpr qsizetype MB = 1000 * 1000;
+constexpr qsizetype LogBytes = 10 * MB;
+constexpr qsizetype BigLogBytes = 50 * MB;
+
+[[noreturn]] void fatal(const QString &what)
+{
+    std::fprintf(stderr, "recordsbench: %s\n", qPrintable(what));
+    std::exit(2);
+}
+
+void progress(const QString &what)
+{
+    std::fprintf(stderr, "recordsbench: %s\n", qPrintable(what));
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', value < 10 ? 2 : 1) + u" ms"_s;
+}
+
+QString megabytes(double value)
+{
+    return QString::number(value, 'f', 1) + u" MB"_s;
+}
+
+// One line of the table. A ratio below 0 is a check without a ratio.
+void row(const QString &goal, const QString &what, const QString &ours, const QString &floor, double ratio,
+    const QString &limit, const QString &verdict)
+{
+    const QString shown = ratio < 0 ? u"-"_s : QString::number(ratio, 'f', 2);
+    const QString line = QStringList {goal, what, ours, floor, shown, limit, verdict}.join(u'\t');
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void ratioRow(
+    const QString &goal, const QString &what, const QString &ours, const QString &floor, double ratio, double limit)
+{
+    row(goal, what, ours, floor, ratio, u"<= "_s + QString::number(limit, 'f', 2),
+        ratio <= limit ? u"PASS"_s : u"FAIL"_s);
+}
+
+void figureRow(const QString &goal, const QString &what, const QString &ours, const QString &floor, double ratio)
+{
+    row(goal, what, ours, floor, ratio, u"-"_s, u"-"_s);
+}
+
+void checkRow(const QString &goal, const QString &what, const QString &ours, bool passed)
+{
+    row(goal, what, ours, u"-"_s, -1, u"-"_s, passed ? u"PASS"_s : u"FAIL"_s);
+}
+
+// An application folder of its own with rek/rek.log holding the given bytes; AppFolder() names it.
+class LogFolder
+{
+public:
+    explicit LogFolder(const QByteArray &log)
+    {
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(u"rek"_s))
+            fatal(u"cannot make a temporary folder"_s);
+        QFile file(LogPath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(log) != log.size())
+            fatal(u"cannot write "_s + LogPath());
+        OverrideAppFolder(m_dir.path());
+    }
+
+    QString Path() const { return m_dir.path(); }
+    QString LogPath() const { return m_dir.path() + u"/rek/rek.log"_s; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fatal(u"cannot read "_s + path);
+    return file.readAll();
+}
+
+// The floor of a table decode: one lookup in a table of all 256 bytes per byte, no branch, no check. The
+// table is Windows-1251 as ours decodes it.
+QString bareDecode(QByteArrayView bytes)
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t {};
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString decoded = Cp1251::Decode(all);
+        for (int b = 0; b < 256; ++b)
+            t[std::size_t(b)] = decoded[b].unicode();
+        return t;
+    }();
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char byte : bytes)
+        *out++ = table[static_cast<unsigned char>(byte)];
+    return text;
+}
+
+QSize textBoxSize(const RecordsWindowSettings &settings)
+{
+    return TwipsSize(settings.textWidth, settings.textHeight);
+}
+
+// The records window as the games open it: the holder creates it, its Load fills it from the log, it is
+// shown and painted.
+double openOurs(const RecordsWindowSettings &settings)
+{
+    TimedDialogs dialogs {QString()};
+    PaintWatch watch;
+    double elapsed = 0;
+    {
+        RecordsWindowHolder holder(settings, dialogs);
+        const double start = NowMs();
+        if (!holder.Show() || !watch.Wait())
+            fatal(u"the records window did not open: "_s + dialogs.messages.join(u' '));
+        elapsed = NowMs() - start;
+    }
+    QCoreApplication::processEvents();
+    return elapsed;
+}
+
+// The same steps done bare: read the file, decode it by the table, load the text widget, paint it.
+double openBare(const QString &logPath, QSize size)
+{
+    PaintWatch watch;
+    double elapsed = 0;
+    {
+        const double start = NowMs();
+        QPlainTextEdit box;
+        box.setFixedSize(size);
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        {
+            QFile file(logPath);
+            if (!file.open(QIODevice::ReadOnly))
+                fatal(u"cannot read "_s + logPath);
+            box.setPlainText(bareDecode(file.readAll()));
+        }
+        box.show();
+        if (!watch.Wait())
+            fatal(u"the bare text box was not painted"_s);
+        elapsed = NowMs() - start;
+    }
+    QCoreApplication::processEvents();
+    return elapsed;
+}
+
+// Runs ours and the floor one after the other, so that a slow spell of the machine falls on both.
+std::pair<double, double> interleaved(
+    int runs, const std::function<double()> &ours, const std::function<double()> &floor)
+{
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(ours());
+        b.push_back(floor());
+    }
+    return {Median(a), Median(b)};
+}
+
+void codecFigures()
+{
+    progress(u"decode and encode"_s);
+    const QByteArray bytes = MakeRecordsLog(LogBytes);
+    const auto [decode, widen] = interleaved(
+        15,
+        [&] {
+            const double start = NowMs();
+            const QString text = Cp1251::Decode(bytes);
+            return NowMs() - start;
+        },
+        [&] {
+            const double start = NowMs();
+            const QString text = QString::fromLatin1(bytes);
+            return NowMs() - start;
+        });
+    figureRow(u"-"_s, u"decode 10 MB by the table (floor: QString::fromLatin1, no table)"_s, ms(decode), ms(widen),
+        decode / widen);
+    const auto [decodeAgain, bare] = interleaved(
+        15,
+        [&] {
+            const double start = NowMs();
+            const QString text = Cp1251::Decode(bytes);
+            return NowMs() - start;
+        },
+        [&] {
+            const double start = NowMs();
+            const QString text = bareDecode(bytes);
+            return NowMs() - start;
+        });
+    figureRow(u"-"_s, u"decode 10 MB by the table (floor: a bare lookup in 256 entries)"_s, ms(decodeAgain), ms(bare),
+        decodeAgain / bare);
+
+    const QString text = Cp1251::Decode(bytes);
+    const auto [encode, narrow] = interleaved(
+        15,
+        [&] {
+            const double start = NowMs();
+            const QByteArray out = Cp1251::Encode(text);
+            return NowMs() - start;
+        },
+        [&] {
+            const double start = NowMs();
+            const QByteArray out = text.toLatin1();
+            return NowMs() - start;
+        });
+    figureRow(u"-"_s, u"encode 10 MB by the table (floor: QString::toLatin1, no table)"_s, ms(encode), ms(narrow),
+        encode / narrow);
+}
+
+void openFigures()
+{
+    const QByteArray log = MakeRecordsLog(LogBytes);
+    const LogFolder folder(log);
+    // The first window of the process pays for the fonts; neither side should.
+    openOurs(GridWindow::RecordsSettings);
+    openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings));
+
+    const struct {
+        QString program;
+        RecordsWindowSettings settings;
+    } programs[] = {{u"tessmir"_s, GridWindow::RecordsSettings}, {u"vorlek"_s, NumberWindow::RecordsSettings}};
+    for (const auto &program : programs) {
+        progress(u"opening the records window of "_s + program.program);
+        const auto [ours, floor] = interleaved(
+            5, [&] { return openOurs(program.settings); },
+            [&] { return openBare(folder.LogPath(), textBoxSize(program.settings)); });
+        ratioRow(u"2"_s,
+            u"open the records window with a 10 MB log, "_s + program.program
+                + u" (floor: read, table decode, setPlainText, first paint)"_s,
+            ms(ours), ms(floor), ours / floor, 1.10);
+    }
+}
+
+// What each change of the document did, to tell an append from a replacement of the whole text.
+struct Change {
+    int position;
+    int removed;
+    int added;
+};
+
+void appendFigures()
+{
+    progress(u"appending to a 10 MB window"_s);
+    const QByteArray log = MakeRecordsLog(LogBytes);
+    const LogFolder folder(log);
+    TimedDialogs dialogs {QString()};
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    {
+        PaintWatch watch;
+        if (!holder.Show() || !watch.Wait())
+            fatal(u"the records window did not open"_s);
+    }
+    ExactTextBox *text1 = holder.Existing()->Text1();
+
+    QPlainTextEdit bare;
+    bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
+    bare.setPlainText(bareDecode(log));
+    bare.show();
+    {
+        PaintWatch watch;
+        watch.Wait();
+    }
+
+    std::vector<Change> changes;
+    QObject::connect(
+        text1->document(), &QTextDocument::contentsChange, text1, [&](int position, int removed, int added) {
+            changes.push_back({position, removed, added});
+        });
+
+    const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
+    const QString documentLine = ExactTextBox::ToDocumentText(line);
+    bool appended = true;
+    const auto [ours, floor] = interleaved(
+        60,
+        [&] {
+            const int before = text1->document()->characterCount();
+            changes.clear();
+            const double start = NowMs();
+            text1->AppendText(line);
+            const double elapsed = NowMs() - start;
+            for (const Change &change : changes)
+                appended = appended && change.removed == 0 && change.position >= before - 1;
+            appended = appended && !changes.empty();
+            QCoreApplication::processEvents();
+            return elapsed;
+        },
+        [&] {
+            const double start = NowMs();
+            QTextCursor cursor(bare.document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(documentLine);
+            const double elapsed = NowMs() - start;
+            QCoreApplication::processEvents();
+            return elapsed;
+        });
+    ratioRow(u"3"_s, u"append one record to a 10 MB window (floor: a cursor's insertText at the end)"_s, ms(ours),
+        ms(floor), ours / floor, 1.50);
+    checkRow(u"3"_s, u"the record is inserted at the end; the text is never set again as a whole"_s,
+        appended ? u"inserted at the end"_s : u"text replaced"_s, appended);
+}
+
+// Notes when a widget is disabled: AddRecord's step 5, the last before the save.
+class DisableWatch : public QObject
+{
+public:
+    explicit DisableWatch(QWidget *widget) { widget->installEventFilter(this); }
+
+    double disabledAt = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            disabledAt = NowMs();
+        return false;
+    }
+};
+
+void addRecordFigures()
+{
+    progress(u"AddRecord and the save of a 10 MB log"_s);
+    const LogFolder folder(MakeRecordsLog(LogBytes));
+    TimedDialogs dialogs(u"Наталья Сергеевна"_s);
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    {
+        PaintWatch watch;
+        if (!holder.Show() || !watch.Wait())
+            fatal(u"the records window did not open"_s);
+    }
+    ExactTextBox *text1 = holder.Existing()->Text1();
+    QPushButton command1;
+    const DisableWatch disabled(&command1);
+
+    std::vector<Change> changes;
+    QObject::connect(
+        text1->document(), &QTextDocument::contentsChange, text1, [&](int position, int removed, int added) {
+            changes.push_back({position, removed, added});
+        });
+
+    // Steps 3 to 5 run from the answer of the prompt to the disabling of Command1, step 6 from there on.
+    std::vector<double> steps;
+    std::vector<double> saves;
+    std::vector<double> raws;
+    std::vector<double> texts;
+    std::vector<double> rawTexts;
+    bool appended = true;
+    for (int run = 0; run < 15; ++run) {
+        command1.setEnabled(true);
+        const int before = text1->document()->characterCount();
+        changes.clear();
+        if (!AddRecord(holder, command1, u"12"_s, u" Квадрат: "_s, 17))
+            fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
+        const double end = NowMs();
+        if (disabled.disabledAt < dialogs.answeredAt)
+            fatal(u"AddRecord did not disable Command1"_s);
+        steps.push_back(end - dialogs.answeredAt);
+        saves.push_back(end - disabled.disabledAt);
+        for (const Change &change : changes)
+            appended = appended && change.removed == 0 && change.position >= before - 1;
+        appended = appended && changes.size() == 1;
+        QCoreApplication::processEvents();
+
+        const QByteArray bytes = readFile(folder.LogPath());
+        double start = NowMs();
+        QSaveFile raw(folder.LogPath());
+        if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size() || !raw.commit())
+            fatal(u"QSaveFile failed"_s);
+        raws.push_back(NowMs() - start);
+
+        start = NowMs();
+        const QString text = text1->Text();
+        texts.push_back(NowMs() - start);
+        start = NowMs();
+        const QString rawText = text1->document()->toRawText();
+        rawTexts.push_back(NowMs() - start);
+    }
+    const double step = Median(steps);
+    const double save = Median(saves);
+    const double raw = Median(raws);
+    const double bound = 5.0 + save;
+    ratioRow(u"3"_s, u"AddRecord steps 3 to 6 on a 10 MB log (bound: 5 ms + the save itself, step 6)"_s, ms(step),
+        ms(bound), step / bound, 1.00);
+    checkRow(u"3"_s, u"AddRecord appends the record at the end, never sets the whole text"_s,
+        appended ? u"inserted at the end"_s : u"text replaced"_s, appended);
+    ratioRow(u"3"_s, u"save of a 10 MB log, step 6 (floor: QSaveFile of the same raw bytes)"_s, ms(save), ms(raw),
+        save / raw, 1.50);
+    figureRow(u"-"_s, u"the exact text of a 10 MB window, Text() (floor: the document's raw text)"_s, ms(Median(texts)),
+        ms(Median(rawTexts)), Median(texts) / Median(rawTexts));
+}
+
+double residentMB()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        fatal(u"no /proc/self/statm"_s);
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return double(fields.value(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / double(MB);
+}
+
+double peakMB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        fatal(u"no /proc/self/status"_s);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return double(line.mid(6).trimmed().split(' ').value(0).toLongLong()) * 1024.0 / double(MB);
+    }
+    return 0;
+}
+
+// The peak from here on: the kernel forgets the peak so far.
+void resetPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+int memoryChild(const QString &kind, const QString &folder)
+{
+    OverrideAppFolder(folder);
+    {
+        // Fonts, styles and the text layout's own caches, which either side would load first.
+        QPlainTextEdit warm;
+        warm.setPlainText(u"Разогрев\nwarm-up"_s);
+        warm.show();
+        PaintWatch watch;
+        watch.Wait();
+    }
+    QCoreApplication::processEvents();
+    const double before = residentMB();
+    resetPeak();
+
+    TimedDialogs dialogs {QString()};
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    QPlainTextEdit bare;
+    PaintWatch watch;
+    if (kind == u"ours"_s) {
+        if (!holder.Show())
+            fatal(u"the records window did not open"_s);
+    } else {
+        bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
+        bare.setPlainText(bareDecode(readFile(folder + u"/rek/rek.log"_s)));
+        bare.show();
+    }
+    if (!watch.Wait())
+        fatal(u"not painted"_s);
+    const double after = residentMB();
+    std::printf("%.3f %.3f\n", after - before, peakMB() - before);
+    return 0;
+}
+
+void memoryFigures(const QString &self)
+{
+    progress(u"memory, each in a process of its own"_s);
+    const LogFolder folder(MakeRecordsLog(LogBytes));
+    std::vector<double> ours[2];
+    std::vector<double> bare[2];
+    for (int run = 0; run < 3; ++run) {
+        for (const QString &kind : {u"ours"_s, u"bare"_s}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(self, {u"memory"_s, kind, folder.Path()});
+            if (!child.waitForFinished(300000) || child.exitCode() != 0)
+                fatal(u"the memory child failed"_s);
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            auto &into = kind == u"ours"_s ? ours : bare;
+            into[0].push_back(figures.value(0).toDouble());
+            into[1].push_back(figures.value(1).toDouble());
+        }
+    }
+    const double resident = Median(ours[0]);
+    const double bareResident = Median(bare[0]);
+    ratioRow(u"4"_s, u"memory the records window adds with a 10 MB log (floor: the bare widget, same text)"_s,
+        megabytes(resident), megabytes(bareResident), resident / bareResident, 1.20);
+    figureRow(u"-"_s, u"peak memory while it opens (floor: the bare widget, same text)"_s, megabytes(Median(ours[1])),
+        megabytes(Median(bare[1])), Median(ours[1]) / Median(bare[1]));
+}
+
+bool lastRecordVisible(ExactTextBox *box, const QString &lastRecord)
+{
+    // The log ends with the CR LF of its last save, so the last block is empty and the record is the one before.
+    QTextBlock block = box->document()->lastBlock();
+    if (block.text().isEmpty())
+        block = block.previous();
+    if (block.text() != lastRecord)
+        return false;
+    QTextCursor cursor(block);
+    return box->viewport()->rect().contains(box->cursorRect(cursor));
+}
+
+int bigLogChild(const QString &folder)
+{
+    OverrideAppFolder(folder);
+    const QString logPath = folder + u"/rek/rek.log"_s;
+    const QByteArray log = readFile(logPath);
+    const QString lastRecord = Cp1251::Decode(LastRecordOf(log));
+
+    TimedDialogs dialogs(u"Ёжик"_s);
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    double start = NowMs();
+    {
+        PaintWatch watch;
+        if (!holder.Show() || !watch.Wait())
+            fatal(u"the records window did not open"_s);
+    }
+    std::printf("open %.1f\n", NowMs() - start);
+    std::fflush(stdout);
+
+    ExactTextBox *text1 = holder.Existing()->Text1();
+    start = NowMs();
+    {
+        PaintWatch watch;
+        text1->verticalScrollBar()->setValue(text1->verticalScrollBar()->maximum());
+        watch.Wait();
+    }
+    std::printf("scrolled %d %.1f\n", lastRecordVisible(text1, lastRecord) ? 1 : 0, NowMs() - start);
+    std::fflush(stdout);
+
+    QPushButton command1;
+    const QString line = RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5);
+    if (!AddRecord(holder, command1, u"3"_s, u" Квадрат: "_s, 5))
+        fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
+    const double saved = NowMs() - dialogs.answeredAt;
+    const QByteArray after = readFile(logPath);
+    const bool whole = after == log + Cp1251::Encode(line) + "\r\n";
+    std::printf("saved %d %.1f\n", whole ? 1 : 0, saved);
+    return 0;
+}
+
+void bigLogFigures(const QString &self)
+{
+    progress(u"a 50 MB log, in a process of its own"_s);
+    const LogFolder folder(MakeRecordsLog(BigLogBytes));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {u"biglog"_s, folder.Path()});
+    const bool finished = child.waitForFinished(600000);
+    const bool clean = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    QString open = u"no window"_s;
+    QString scrolled = u"not shown"_s;
+    QString saved = u"not saved"_s;
+    bool shown = false;
+    bool whole = false;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) == "open")
+            open = ms(f.value(1).toDouble());
+        if (f.value(0) == "scrolled") {
+            shown = f.value(1) == "1";
+            scrolled = (shown ? u"shown, "_s : u"not shown, "_s) + ms(f.value(2).toDouble());
+        }
+        if (f.value(0) == "saved") {
+            whole = f.value(1) == "1";
+            saved = (whole ? u"log + record + CR LF, "_s : u"wrong content, "_s) + ms(f.value(2).toDouble());
+        }
+    }
+    const QString end = clean ? QString() : u" (the process crashed)"_s;
+    checkRow(u"2"_s, u"a 50 MB log opens"_s, open + end, clean && open != u"no window"_s);
+    checkRow(u"2"_s, u"a 50 MB log shows its last record when scrolled to the end"_s, scrolled + end, clean && shown);
+    checkRow(u"2"_s, u"a 50 MB log saves (AddRecord steps 3 to 6)"_s, saved + end, clean && whole);
+}
+
+// The real clock, counted, to tell how often one draw reads it.
+class CountingClock : public Clock
+{
+public:
+    float TimeOfDaySeconds() override
+    {
+        ++reads;
+        return m_clock.TimeOfDaySeconds();
+    }
+
+    long long reads = 0;
+
+private:
+    SystemClock m_clock;
+};
+
+void drawFigures()
+{
+    progress(u"the grid game's draws"_s);
+    constexpr int draws = 10000;
+    SystemClock clock;
+    SplitMixGenerator random;
+    GridGame game(clock, random);
+    std::vector<double> runs;
+    for (int run = 0; run < 9; ++run) {
+        const double start = NowMs();
+        for (int i = 0; i < draws; ++i)
+            game.NewGame();
+        runs.push_back(NowMs() - start);
+    }
+    const double elapsed = Median(runs);
+    ratioRow(u"5"_s, u"10 000 draws of the grid game, real clock and generator (bound: 50 ms)"_s, ms(elapsed), ms(50),
+        elapsed / 50.0, 1.00);
+
+    CountingClock counting;
+    GridGame counted(counting, random);
+    counting.reads = 0;
+    for (int i = 0; i < draws; ++i)
+        counted.NewGame();
+
+    constexpr int reads = 1000000;
+    float sum = 0;
+    const double start = NowMs();
+    for (int i = 0; i < reads; ++i)
+        sum += clock.TimeOfDaySeconds();
+    const double perRead = (NowMs() - start) * 1e6 / reads;
+    figureRow(u"-"_s,
+        u"clock reads per draw: "_s + QString::number(double(counting.reads) / draws, 'f', 0)
+            + u"; one read of SystemClock"_s,
+        QString::number(perRead, 'f', 1) + u" ns"_s, sum > 0 ? u"-"_s : u"(midnight)"_s, -1);
+}
+
+int goals(const QString &self, const QStringList &only)
+{
+    const std::pair<QString, std::function<void()>> groups[] = {
+        {u"draw"_s, drawFigures},
+        {u"codec"_s, codecFigures},
+        {u"open"_s, openFigures},
+        {u"append"_s, appendFigures},
+        {u"addrecord"_s, addRecordFigures},
+        {u"memory"_s,
+            [&] {
+                memoryFigures(self);
+            }},
+        {u"biglog"_s,
+            [&] {
+                bigLogFigures(self);
+            }},
+    };
+    for (const auto &[name, run] : groups) {
+        if (only.isEmpty() || only.contains(name))
+            run();
+    }
+    return 0;
+}
+
+int sweep()
+{
+    // The first window of the process pays for the fonts.
+    {
+        const LogFolder folder(MakeRecordsLog(MB));
+        openOurs(GridWindow::RecordsSettings);
+        openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings));
+    }
+    for (const int size : {1, 2, 5, 10, 20, 50}) {
+        progress(u"opening a "_s + QString::number(size) + u" MB log"_s);
+        const LogFolder folder(MakeRecordsLog(size * MB));
+        const auto [ours, floor] = interleaved(
+            3, [&] { return openOurs(GridWindow::RecordsSettings); },
+            [&] { return openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings)); });
+        std::printf("%d %.1f %.1f\n", size, ours, floor);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString command = args.value(0);
+    if (command == u"goals"_s)
+        return goals(self, args.mid(1));
+    if (command == u"sweep"_s)
+        return sweep();
+    if (command == u"memory"_s && args.size() == 3)
+        return memoryChild(args[1], args[2]);
+    if (command == u"biglog"_s && args.size() == 2)
+        return bigLogChild(args[1]);
+    std::fprintf(stderr, "usage: recordsbench goals [GROUP...] | sweep | memory ours|bare FOLDER | biglog FOLDER\n");
+    return 2;
+}
