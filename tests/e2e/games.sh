@@ -35,7 +35,7 @@ tessmir_start() {
     T_PID=$PROGRAM_PID
     T_MAIN=$(wait_window "Игра tessmir")
     T_WPID=$(xdotool getwindowpid "$T_MAIN")
-    place "$T_MAIN" 10 10
+    place "$T_MAIN" 10 30
 }
 
 # tessmir_move BUTTON CELL: one arrow button, then waits until the cursor stands on CELL.
@@ -136,14 +136,14 @@ tessmir_win() {
 tessmir_records() {
     local id
     id=$(wait_window "Рекорды" "$T_WPID")
-    place "$id" 260 10
+    place "$id" 260 30
     echo "$id"
 }
 
 vorlek_records() {
     local id
     id=$(wait_window "Рекорды" "$V_WPID")
-    place "$id" 440 10
+    place "$id" 440 30
     echo "$id"
 }
 
@@ -170,7 +170,7 @@ vorlek_start() {
     V_PID=$PROGRAM_PID
     V_MAIN=$(wait_window "Falderon 2.1")
     V_WPID=$(xdotool getwindowpid "$V_MAIN")
-    place "$V_MAIN" 10 340
+    place "$V_MAIN" 10 360
 }
 
 # vorlek_transcript: the transcript's text as the clipboard gives it, lines ending in LF.
@@ -181,7 +181,7 @@ vorlek_transcript() {
 # vorlek_guess TEXT: types TEXT into the input box and presses "ОК". Sets GUESS to "smaller",
 # "larger" or "hit": a hit opens the name prompt, which takes the copy keys meant for the transcript.
 vorlek_guess() {
-    click_twips "$V_MAIN" "${V_INPUT[@]}"
+    focus_click "$V_MAIN" $(((120 + 2175 / 2) / 15)) $(((1680 + 375 / 2) / 15))
     key ctrl+a
     xdotool type --delay 30 "$1"
     click_twips "$V_MAIN" "${V_OK[@]}"

@@ -9,15 +9,11 @@ start_x
 app=$(install_copy "$1")
 tessmir_start "$app"
 
-# Guards a wrong caption or a resizable or wrongly sized window.
+# Guards a wrong caption, a resizable or wrongly sized window, or minimize and maximize boxes.
 note "window"
 [ "$(xprop -id "$T_MAIN" -notype _NET_WM_NAME)" = '_NET_WM_NAME = "Игра tessmir"' ] || fail "caption"
-geometry=$(xwininfo -id "$T_MAIN")
-grep -q '^  Width: 225$' <<<"$geometry" || fail "client width: $geometry"
-grep -q '^  Height: 271$' <<<"$geometry" || fail "client height: $geometry"
-hints=$(xprop -id "$T_MAIN" WM_NORMAL_HINTS)
-grep -q 'program specified minimum size: 225 by 271' <<<"$hints" || fail "minimum size: $hints"
-grep -q 'program specified maximum size: 225 by 271' <<<"$hints" || fail "maximum size: $hints"
+fixed_size "$T_MAIN" 225 271 || fail "not fixed at 225 x 271: $(xwininfo -id "$T_MAIN"; xprop -id "$T_MAIN" WM_NORMAL_HINTS)"
+no_min_max "$T_MAIN" || fail "minimize or maximize box: $(xprop -id "$T_MAIN" _MOTIF_WM_HINTS)"
 
 # Guards a window icon that differs from the installed desktop icon.
 window_icon_is "$T_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Tessmir.png" \
@@ -33,6 +29,9 @@ note "walk"
 name="Игрок Тест"
 tessmir_win "$name"
 records=$(tessmir_records)
+# Guards a records window of another size, resizable, or with a task bar entry.
+fixed_size "$records" 145 272 || fail "records window not fixed at 145 x 272: $(xwininfo -id "$records")"
+tool_window "$records" && no_min_max "$records" || fail "the records window is no tool window"
 record=$(record_bytes "$name" "$WIN_ATTEMPTS" " Квадрат: " "$WIN_CELL")
 printf '%s\r\n' "$record" >"$E2E_TMP/expected.log"
 wait_until 10 cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true

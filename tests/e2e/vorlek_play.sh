@@ -9,14 +9,11 @@ start_x
 app=$(install_copy "$1")
 vorlek_start "$app"
 
-# Guards a resizable or wrongly sized window, or a window icon other than the installed one.
+# Guards a resizable or wrongly sized window, minimize and maximize boxes, or a window icon other than
+# the installed one.
 note "window"
-geometry=$(xwininfo -id "$V_MAIN")
-grep -q '^  Width: 312$' <<<"$geometry" || fail "client width: $geometry"
-grep -q '^  Height: 168$' <<<"$geometry" || fail "client height: $geometry"
-hints=$(xprop -id "$V_MAIN" WM_NORMAL_HINTS)
-grep -q 'program specified minimum size: 312 by 168' <<<"$hints" || fail "minimum size: $hints"
-grep -q 'program specified maximum size: 312 by 168' <<<"$hints" || fail "maximum size: $hints"
+fixed_size "$V_MAIN" 312 168 || fail "not fixed at 312 x 168: $(xwininfo -id "$V_MAIN"; xprop -id "$V_MAIN" WM_NORMAL_HINTS)"
+no_min_max "$V_MAIN" || fail "minimize or maximize box: $(xprop -id "$V_MAIN" _MOTIF_WM_HINTS)"
 window_icon_is "$V_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Vorlek.png" \
     || fail "the window icon is not the installed 32x32 icon"
 
@@ -35,6 +32,9 @@ note "halving"
 name="Игрок"
 vorlek_win "$name"
 records=$(vorlek_records)
+# Guards a records window of another size, resizable, or with a task bar entry.
+fixed_size "$records" 154 369 || fail "records window not fixed at 154 x 369: $(xwininfo -id "$records")"
+tool_window "$records" && no_min_max "$records" || fail "the records window is no tool window"
 {
     cat "$E2E_TMP/start.txt"
     printf '\n%s' "${WIN_LINES[@]}"
@@ -53,7 +53,7 @@ expected=$(printf '\n Имя: %s Попыток: %s Число: %s' "$name" $((W
 
 # Guards an "ОК" that still guesses after the win: the click adds no line, read back after it.
 note "after the win"
-click_twips "$V_MAIN" "${V_INPUT[@]}"
+focus_click "$V_MAIN" $(((120 + 2175 / 2) / 15)) $(((1680 + 375 / 2) / 15))
 xdotool type --delay 30 "$WIN_NUMBER"
 click_twips "$V_MAIN" "${V_OK[@]}"
 vorlek_transcript >"$E2E_TMP/after.txt"

@@ -146,20 +146,31 @@ wait_gone() {
     wait_until "${2:-20}" is_gone "$1" || fail "window $1 is still there"
 }
 
-# place WINDOW X Y: moves a window's frame, so that windows of one test never cover each other.
+# place WINDOW X Y: moves a window so that its client area starts at X, Y (its title bar lies above),
+# so that the windows of one test never cover each other.
 place() {
     wmctrl -i -r "$1" -e "0,$2,$3,-1,-1"
 }
 
-# activate WINDOW: gives it the keyboard, as a click on its title would.
+# activate WINDOW: gives it the keyboard, as a click on its title would; asks again while the window
+# manager has not shown it yet.
+try_activate() {
+    is_focused "$1" || { xdotool windowactivate "$1" >/dev/null 2>&1 || true; is_focused "$1"; }
+}
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    wait_until 10 is_focused "$1" || fail "window $1 took no focus"
+    wait_until 10 try_activate "$1" || fail "window $1 took no focus"
 }
 
 # click WINDOW X Y: a real click of the first button at a place of the window's client area.
 click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# focus_click WINDOW X Y: a click that puts the keyboard into the window; waits until the window
+# manager has given it the focus, so that the keys typed next go there.
+focus_click() {
+    click "$1" "$2" "$3"
+    wait_until 10 is_focused "$1" || fail "a click into window $1 gave it no focus"
 }
 
 # click_twips WINDOW LEFT TOP WIDTH HEIGHT: a click in the middle of a control placed in twips.
@@ -169,6 +180,31 @@ click_twips() {
 
 key() {
     xdotool key --clearmodifiers "$@"
+}
+
+# fixed_size WINDOW WIDTH HEIGHT: whether the client area has that size and the window tells the
+# window manager that it can be neither smaller nor larger.
+fixed_size() {
+    local geometry hints
+    geometry=$(xwininfo -id "$1")
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    grep -qx "  Width: $2" <<<"$geometry" && grep -qx "  Height: $3" <<<"$geometry" \
+        && grep -q "program specified minimum size: $2 by $3" <<<"$hints" \
+        && grep -q "program specified maximum size: $2 by $3" <<<"$hints"
+}
+
+# no_min_max WINDOW: whether the window asks for neither a minimize nor a maximize box, in the Motif
+# hints that X window managers read: neither the functions (8, 16) nor the decorations (32, 64).
+no_min_max() {
+    local hints
+    hints=($(xprop -id "$1" -notype _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ','))
+    [ "${#hints[@]}" -ge 3 ] && [ $((hints[0] & 3)) -eq 3 ] && [ $((hints[1] & 1)) -eq 0 ] \
+        && [ $((hints[1] & 24)) -eq 0 ] && [ $((hints[2] & 1)) -eq 0 ] && [ $((hints[2] & 96)) -eq 0 ]
+}
+
+# tool_window WINDOW: whether the window is a utility window, which has no task bar entry.
+tool_window() {
+    xprop -id "$1" -notype _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_UTILITY'
 }
 
 # pixel WINDOW X Y: the colour at a place of the window as "r,g,b".
@@ -222,7 +258,7 @@ own_clipboard() {
 copy_text() {
     local sentinel="clipboard-sentinel-$RANDOM$RANDOM"
     own_clipboard "$sentinel"
-    click "$1" "$2" "$3"
+    focus_click "$1" "$2" "$3"
     key ctrl+a ctrl+c
     wait_until 10 clipboard_is_not "$sentinel" || fail "no text was copied from window $1"
     clipboard
