@@ -3,6 +3,7 @@
 // namespace). Each fault runs in a child process, which checks the log and tells the test.
 
 #include "appfolder.h"
+#include "childcheck.h"
 #include "recordsfile.h"
 #include "savecontents.h"
 
@@ -15,9 +16,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,42 +26,7 @@ namespace
 {
 enum class Fault { FileSizeLimit, FullDisk };
 
-constexpr int SkipCode = 77;
 constexpr qsizetype DiskSize = 4 * 1024 * 1024;
-
-struct ChildResult {
-    int code = -1;
-    QString message;
-};
-
-// Runs the check in a forked child; it gives an empty text when all is well, else what went wrong.
-ChildResult runInChild(const std::function<QString()> &check)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {-1, u"no pipe"_s};
-    const pid_t child = ::fork();
-    if (child < 0)
-        return {-1, u"no fork"_s};
-    if (child == 0) {
-        ::close(fds[0]);
-        const QString message = check();
-        const QByteArray utf8 = message.toUtf8();
-        if (::write(fds[1], utf8.constData(), size_t(utf8.size())) < 0) { }
-        ::_exit(message.isEmpty() ? 0 : message.startsWith(u"skip: "_s) ? SkipCode : 1);
-    }
-    ::close(fds[1]);
-    QByteArray output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, QString::fromUtf8(output)};
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -108,36 +71,6 @@ QString fillDisk(const QString &mountPoint, qsizetype room)
     return freed ? QString() : u"cannot free room on the disk"_s;
 }
 
-bool writeProcFile(const char *path, const QByteArray &line)
-{
-    const int fd = ::open(path, O_WRONLY);
-    const bool written = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
-    if (fd >= 0)
-        ::close(fd);
-    return written;
-}
-
-// A mount namespace of the child's own, so that the tmpfs is seen by nobody else and goes with the
-// child. Root has one at once; another user gets one inside a user namespace where it is root.
-QString enterPrivateMounts()
-{
-    if (::geteuid() == 0) {
-        if (::unshare(CLONE_NEWNS) == 0)
-            return QString();
-        return u"no private mount namespace (unshare -m): "_s + QString::fromLocal8Bit(std::strerror(errno));
-    }
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return u"mounting a small tmpfs needs root or a user namespace (unshare -rm): "_s
-            + QString::fromLocal8Bit(std::strerror(errno));
-    if (!writeProcFile("/proc/self/setgroups", "deny")
-        || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-        || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
-        return u"cannot map the user into its namespace"_s;
-    return QString();
-}
-
 // The child's part: makes the fault, saves, and checks the log, the reason and the folder.
 QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int newVariant, qsizetype amount, bool saved)
 {
@@ -147,14 +80,8 @@ QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int n
     const QString log = rek + u"/rek.log"_s;
 
     if (fault == Fault::FullDisk) {
-        if (const QString error = enterPrivateMounts(); !error.isEmpty())
-            return u"skip: "_s + error;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return u"skip: cannot make the mounts private: "_s + QString::fromLocal8Bit(std::strerror(errno));
-        const QByteArray options = "size=" + QByteArray::number(DiskSize) + ",mode=0755";
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
-            != 0)
-            return u"skip: cannot mount a tmpfs: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        if (const QString error = MountPrivateTmpfs(folder, DiskSize); !error.isEmpty())
+            return error;
     }
     if (!QDir(folder).mkdir(u"rek"_s) || !writeAll(log, oldBytes))
         return u"cannot write the old log"_s;
@@ -258,10 +185,10 @@ void TestWriteFault::faultKeepsTheOldLog()
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const ChildResult result
-        = runInChild([&] { return saveUnderFault(fault, folder.path(), oldVariant, newVariant, amount, saved); });
-    if (result.code == SkipCode)
-        QSKIP(qPrintable(result.message.mid(6)));
-    QVERIFY2(result.code == 0, qPrintable(u"exit code %1: %2"_s.arg(result.code).arg(result.message)));
+        = RunInChild([&] { return saveUnderFault(fault, folder.path(), oldVariant, newVariant, amount, saved); });
+    if (result.ending == ChildResult::Ending::Skipped)
+        QSKIP(qPrintable(result.message));
+    QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));
 }
 
 QTEST_GUILESS_MAIN(TestWriteFault)

@@ -1,0 +1,137 @@
+// Records logs that are no plain files: a named pipe in the place of rek.log, a link to a device
+// that never ends, a link to a device node. A load must refuse them at once instead of waiting for a
+// writer or reading until memory runs out, and a save must leave them as they are instead of putting
+// a plain file in their place. Each case runs in a child process, under a time and a memory limit.
+
+#include "appfolder.h"
+#include "childcheck.h"
+#include "recordsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+enum class Special { NamedPipe, LinkToEndlessDevice, LinkToDeviceNode };
+enum class Operation { Load, Save };
+
+// The kind of file at the path, not following a link.
+mode_t fileType(const QString &path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+QString makeSpecial(Special special, const QString &folder)
+{
+    const QString log = folder + u"/rek/rek.log"_s;
+    if (!QDir(folder).mkpath(u"rek"_s))
+        return u"cannot make the rek folder"_s;
+    switch (special) {
+    case Special::NamedPipe:
+        if (::mkfifo(QFile::encodeName(log).constData(), 0644) != 0)
+            return u"skip: no named pipe here: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        break;
+    case Special::LinkToEndlessDevice:
+        if (!QFile::link(u"/dev/zero"_s, log))
+            return u"cannot make the link"_s;
+        break;
+    case Special::LinkToDeviceNode:
+        // A node of the null device of our own, on a tmpfs that only this process sees: replacing it
+        // harms nothing, where a save through a link to the system's /dev/null would replace that.
+        if (const QString error = MountPrivateTmpfs(folder, 1024 * 1024); !error.isEmpty())
+            return error;
+        QDir(folder).mkpath(u"rek"_s);
+        if (::mknod(QFile::encodeName(folder + u"/null"_s).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            return u"skip: making a device node needs root: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        if (!QFile::link(u"../null"_s, log))
+            return u"cannot make the link"_s;
+        break;
+    }
+    return QString();
+}
+
+QString refuseSpecial(Special special, Operation operation, const QString &folder)
+{
+    if (const QString error = makeSpecial(special, folder); !error.isEmpty())
+        return error;
+    OverrideAppFolder(folder);
+    // A load that reads without end runs out of this memory instead of the machine's.
+    const rlimit memory {rlim_t(1) << 30, rlim_t(1) << 30};
+    ::setrlimit(RLIMIT_AS, &memory);
+
+    const QString log = folder + u"/rek/rek.log"_s;
+    const QString node = special == Special::LinkToDeviceNode ? folder + u"/null"_s : log;
+    const mode_t before = fileType(node);
+    if (operation == Operation::Load) {
+        const LoadedRecords loaded = LoadRecords();
+        if (!loaded.error)
+            return u"the load gave a text of %1 characters instead of a failure"_s.arg(loaded.text.size());
+        if (loaded.error->reason.isEmpty())
+            return u"the load failed without a reason"_s;
+    } else {
+        const std::optional<FileError> failure = SaveRecords(u"\r\n Имя: new"_s);
+        if (!failure)
+            return u"the save reported success"_s;
+        if (failure->reason.isEmpty())
+            return u"the save failed without a reason"_s;
+    }
+    if (fileType(node) != before)
+        return u"the special file was replaced by another kind of file"_s;
+    return QString();
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(Operation)
+
+class TestSpecialLogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void specialFileIsRefused_data();
+    void specialFileIsRefused();
+};
+
+void TestSpecialLogs::specialFileIsRefused_data()
+{
+    QTest::addColumn<Special>("special");
+    QTest::addColumn<Operation>("operation");
+
+    QTest::newRow("named pipe, load") << Special::NamedPipe << Operation::Load;
+    QTest::newRow("named pipe, save") << Special::NamedPipe << Operation::Save;
+    QTest::newRow("link to /dev/zero, load") << Special::LinkToEndlessDevice << Operation::Load;
+    QTest::newRow("link to a device node, load") << Special::LinkToDeviceNode << Operation::Load;
+    QTest::newRow("link to a device node, save") << Special::LinkToDeviceNode << Operation::Save;
+}
+
+void TestSpecialLogs::specialFileIsRefused()
+{
+    // Guards against a load that waits for ever on a named pipe or reads a device until memory runs
+    // out, which stalls or crashes the game, and a save that replaces a device node or a pipe.
+    QFETCH(Special, special);
+    QFETCH(Operation, operation);
+
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const ChildResult result = RunInChild([&] { return refuseSpecial(special, operation, folder.path()); }, 20);
+    if (result.ending == ChildResult::Ending::Skipped)
+        QSKIP(qPrintable(result.message));
+    QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));
+}
+
+QTEST_GUILESS_MAIN(TestSpecialLogs)
+#include "tst_speciallogs.moc"
