@@ -6,10 +6,10 @@
 # share/applications, share/icons/hicolor and share/metainfo. The portable archive holds the
 # application folder only, since the desktop files name the programs by the path they are installed to.
 
-# Debian's Qt lies in the system's library path and needs no RPATH. The build tree's RPATH, if any, is
-# stripped on installation, and none is set for the installed programs, so they never look into a build
-# folder that may be gone.
-set_target_properties(tessmir vorlek PROPERTIES INSTALL_RPATH "")
+# The installed programs never look into the build tree: its RPATH, if any, is stripped on installation.
+# They keep a path only to a Qt outside the system's library folders; Debian's Qt lies in them, so the
+# programs carry no RPATH at all and need no environment variable to find it.
+set_target_properties(tessmir vorlek PROPERTIES INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH ON)
 install(TARGETS tessmir vorlek RUNTIME DESTINATION . COMPONENT games)
 
 # The log belongs to the installation, empty for a new one. Installing again, an upgrade included, keeps
