@@ -178,12 +178,17 @@ vorlek_transcript() {
     copy_text "$V_MAIN" $(((120 + 4455 / 2) / 15)) $(((120 + 1455 / 2) / 15))
 }
 
-# vorlek_guess TEXT: types TEXT into the input box and presses "ОК". Sets GUESS to "smaller",
-# "larger" or "hit": a hit opens the name prompt, which takes the copy keys meant for the transcript.
+# vorlek_guess TEXT: types TEXT into the input box and presses "ОК"; sets GUESS as vorlek_answer.
 vorlek_guess() {
     focus_click "$V_MAIN" $(((120 + 2175 / 2) / 15)) $(((1680 + 375 / 2) / 15))
     key ctrl+a
     xdotool type --delay 30 "$1"
+    vorlek_answer "$1"
+}
+
+# vorlek_answer TEXT: presses "ОК" with TEXT in the input box. Sets GUESS to "smaller", "larger" or
+# "hit": a hit opens the name prompt, which takes the copy keys meant for the transcript.
+vorlek_answer() {
     click_twips "$V_MAIN" "${V_OK[@]}"
 
     local sentinel="transcript-sentinel-$RANDOM" deadline=$((SECONDS + 20)) last
@@ -209,15 +214,21 @@ vorlek_guess() {
     done
 }
 
-# vorlek_win NAME: halves the range 1..10000 until the guess is right and enters NAME at the prompt.
-# Sets WIN_NUMBER, WIN_GUESSES (the winning one included) and WIN_LINES, the lines the guesses added.
+# vorlek_win NAME [typed]: halves the range 1..10000 until the guess is right and enters NAME at the
+# prompt; with "typed", the first guess, 5000, already stands in the input box. Sets WIN_NUMBER,
+# WIN_GUESSES (the winning one included) and WIN_LINES, the lines the guesses added.
 vorlek_win() {
-    local low=1 high=10000 middle
+    local low=1 high=10000 middle typed=${2:-}
     WIN_GUESSES=0
     WIN_LINES=()
     while [ "$low" -le "$high" ]; do
         middle=$(((low + high) / 2))
-        vorlek_guess "$middle"
+        if [ -n "$typed" ]; then
+            vorlek_answer "$middle"
+            typed=""
+        else
+            vorlek_guess "$middle"
+        fi
         WIN_GUESSES=$((WIN_GUESSES + 1))
         case "$GUESS" in
         smaller)

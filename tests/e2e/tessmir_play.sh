@@ -23,6 +23,19 @@ window_icon_is "$T_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Tessmi
 cursor_on "$T_MAIN" 1 || fail "cell 1 shows $(pixel "$T_MAIN" "$(cell_x 1)" "$(cell_y 1)"), not the cursor"
 ! cursor_on "$T_MAIN" 2 || fail "cell 2 shows the cursor at start"
 
+# Guards a start without the focus on ">", a tab order that does not go on to "<", and a counter label
+# that does not open the records window.
+note "keyboard and counter"
+activate "$T_MAIN"
+key space
+wait_until 10 cursor_on "$T_MAIN" 6 || fail "Space at start did not move the cursor right"
+key Tab space
+wait_until 10 cursor_on "$T_MAIN" 1 || fail "Tab and Space did not move the cursor back left"
+click "$T_MAIN" $(((1680 + 375 / 2) / 15)) $(((3240 + 255 / 2) / 15))
+records=$(tessmir_records)
+wmctrl -i -c "$records"
+wait_gone "$records"
+
 # Guards a win that is not found on the hidden cell, a wrong name, count or square in the record,
 # and any byte of the log other than CR LF, the record and CR LF in Windows-1251.
 note "walk"

@@ -17,7 +17,15 @@ no_min_max "$V_MAIN" || fail "minimize or maximize box: $(xprop -id "$V_MAIN" _M
 window_icon_is "$V_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Vorlek.png" \
     || fail "the window icon is not the installed 32x32 icon"
 
-# Guards a start-up transcript other than the title line, the site line and the line end after it.
+# Guards a window that does not start with the keyboard in the input box, or an Enter there that
+# guesses: typed at once, 5000 and Enter leave the start-up text alone; the click on "ОК" further
+# down then guesses 5000.
+activate "$V_MAIN"
+xdotool type --delay 30 5000
+key Return
+
+# Guards a start-up transcript other than the title line, the site line and the line end after it;
+# read after the Enter, it also shows that Enter guessed nothing.
 vorlek_transcript >"$E2E_TMP/start.txt"
 [ "$(sed -n 1p "$E2E_TMP/start.txt")" = 'Игра "Зирмель"Автор - Dravik. Посетите мой ' ] \
     || fail "first line of the start-up text: $(sed -n 1p "$E2E_TMP/start.txt")"
@@ -30,7 +38,7 @@ counter_at_start=$(area_sum "$V_MAIN" "$V_COUNTER")
 # line: the whole text read back is the start-up text and one line per guess.
 note "halving"
 name="Игрок"
-vorlek_win "$name"
+vorlek_win "$name" typed
 records=$(vorlek_records)
 # Guards a records window of another size, resizable, or with a task bar entry.
 fixed_size "$records" 154 369 || fail "records window not fixed at 154 x 369: $(xwininfo -id "$records")"
