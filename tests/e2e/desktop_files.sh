@@ -56,5 +56,5 @@ check_game vorlek com.example.Vorlek "$source/number/vorlek.xpm" "$prefix"
 
 # Guards an Exec line that breaks on a folder name with blanks or the characters Exec must escape.
 odd="$E2E_TMP/Игры и \$пробелы \"100%\""
-cmake --install "$build" --prefix "$odd" --component desktop >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$odd" --component desktop >/dev/null
 check_game tessmir com.example.Tessmir "$source/grid/tessmir.xpm" "$odd"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# install.sh BUILD PREFIX: installs the build into PREFIX, emptied first, for the end-to-end tests.
+# install.sh BUILD PREFIX: installs the build into PREFIX, emptied first, for the end-to-end tests,
+# with the cmake that $CMAKE names.
 set -euo pipefail
 rm -rf "$2"
-cmake --install "$1" --prefix "$2"
+"${CMAKE:-cmake}" --install "$1" --prefix "$2"

@@ -24,12 +24,12 @@ done
 # Guards an installation that replaces the players' records: a log with records, and one made
 # read-only by its owner, come through a second installation unchanged.
 again="$E2E_TMP/again"
-cmake --install "$build" --prefix "$again" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$again" >/dev/null
 printf '\r\n \xc8\xec\xff: A \xcf\xee\xef\xfb\xf2\xee\xea: 3 \xca\xe2\xe0\xe4\xf0\xe0\xf2: 12\r\nedited\r\n' >"$again/rek/rek.log"
 cp -p "$again/rek/rek.log" "$E2E_TMP/records"
-cmake --install "$build" --prefix "$again" >"$E2E_TMP/second.txt"
+"${CMAKE:-cmake}" --install "$build" --prefix "$again" >"$E2E_TMP/second.txt"
 cmp -s "$again/rek/rek.log" "$E2E_TMP/records" || fail "installing again changed rek/rek.log"
 [ "$(stat -c %Y "$again/rek/rek.log")" = "$(stat -c %Y "$E2E_TMP/records")" ] || fail "installing again touched rek/rek.log"
 chmod 444 "$again/rek/rek.log"
-cmake --install "$build" --prefix "$again" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$again" >/dev/null
 cmp -s "$again/rek/rek.log" "$E2E_TMP/records" || fail "installing again changed a read-only rek/rek.log"

@@ -8,7 +8,7 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 
 E2E_PIDS=()
-E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+E2E_TMP=$(mktemp -d -t e2e.XXXXXX)
 chmod 755 "$E2E_TMP"
 
 e2e_cleanup() {
