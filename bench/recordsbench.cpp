@@ -3,7 +3,7 @@
 //
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
-//                               draw codec open append addrecord memory biglog
+//                               open biglog codec append addrecord memory draw
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -736,22 +736,24 @@ void drawFigures(const QString &self)
 
 int goals(const QString &self, const QStringList &only)
 {
+    // In the order of the goals: the records window's opening, the big log, the append and the save, the
+    // memory, the draw.
     const std::pair<QString, std::function<void()>> groups[] = {
-        {u"draw"_s,
+        {u"open"_s, openFigures},
+        {u"biglog"_s,
             [&] {
-                drawFigures(self);
+                bigLogFigures(self);
             }},
         {u"codec"_s, codecFigures},
-        {u"open"_s, openFigures},
         {u"append"_s, appendFigures},
         {u"addrecord"_s, addRecordFigures},
         {u"memory"_s,
             [&] {
                 memoryFigures(self);
             }},
-        {u"biglog"_s,
+        {u"draw"_s,
             [&] {
-                bigLogFigures(self);
+                drawFigures(self);
             }},
     };
     for (const auto &[name, run] : groups) {
