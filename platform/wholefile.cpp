@@ -52,6 +52,49 @@ void restoreOwnerAndMode(const QString &path, const struct stat &before)
     }
 }
 #endif
+std::optional<FileError> writeAll(QFileDevice &file, const QString &path, QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        // A short write reports no error; writing the rest again gives the system's reason.
+        const qint64 written = file.write(data, left);
+        if (written <= 0)
+            return FileError {path, file.errorString()};
+        data += written;
+        left -= written;
+    }
+    return std::nullopt;
+}
+
+bool folderWritable(const QString &file)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    return ::access(folder.constData(), W_OK) == 0;
+#else
+    return QFileInfo(QFileInfo(file).absolutePath()).isWritable();
+#endif
+}
+
+// A shared installation may let the player write the log but not the folder that holds it, so that no
+// new file can be made beside the log. The log is then overwritten in place: not truncated first, and
+// cut to its new length only at the end. A save adds a record at the end of the text, so the old
+// content is the beginning of the new one and stays whole while the rest is written.
+std::optional<FileError> overwriteInPlace(const QString &path, const QString &target, QByteArrayView bytes)
+{
+    QFile file(target);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return FileError {path, file.errorString()};
+    if (auto failure = writeAll(file, path, bytes))
+        return failure;
+    if (!file.resize(bytes.size()))
+        return FileError {path, file.errorString()};
+#ifdef Q_OS_UNIX
+    ::fsync(file.handle());
+#endif
+    return std::nullopt;
+}
 } // namespace
 
 FileRead ReadWholeFile(const QString &path)
@@ -72,6 +115,8 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
     const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
     if (auto refused = refuseReadOnly(target))
         return FileError {path, refused->reason};
+    if (QFileInfo::exists(target) && !folderWritable(target))
+        return overwriteInPlace(path, target, bytes);
 #ifdef Q_OS_UNIX
     struct stat before {
     };
@@ -83,18 +128,9 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileError {path, file.errorString()};
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        // A short write reports no error; writing the rest again gives the system's reason.
-        const qint64 written = file.write(data, left);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return FileError {path, reason};
-        }
-        data += written;
-        left -= written;
+    if (auto failure = writeAll(file, path, bytes)) {
+        file.cancelWriting();
+        return failure;
     }
     if (!file.commit())
         return FileError {path, file.errorString()};

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void replaceFollowsASymbolicLink();
     void failedWriteLeavesTheOldContent_data();
     void failedWriteLeavesTheOldContent();
+    void replaceInAFolderThePlayerMayNotWrite_data();
+    void replaceInAFolderThePlayerMayNotWrite();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -362,6 +364,66 @@ void TestWholeFile::failedWriteLeavesTheOldContent()
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(contentOf(target), old);
     QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+}
+
+void TestWholeFile::replaceInAFolderThePlayerMayNotWrite_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("sizeLimit");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray old = allBytes();
+    const QByteArray grown = old + QByteArray("\r\n record\r\n");
+    QTest::newRow("grown") << old << grown << qsizetype(0) << grown;
+    QTest::newRow("shorter") << old << QByteArray("short") << qsizetype(0) << QByteArray("short");
+    QTest::newRow("empty") << old << QByteArray() << qsizetype(0) << QByteArray();
+    // A write that fails half-way through the new end keeps every old byte in front of it.
+    QTest::newRow("write fails after the old content")
+        << old << grown.repeated(40) << qsizetype(4096) << grown.repeated(40).left(4096);
+}
+
+void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
+{
+    // Guards against a save that needs a new file beside the log and so fails in a shared installation
+    // whose folder belongs to root while the log is open to every player.
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, sizeLimit);
+    QFETCH(QByteArray, expected);
+    if (!runningAsRoot())
+        QSKIP("needs root to hand the folder to root and the save to another user");
+    const QString folder = path(u"rek"_s);
+    QVERIFY(QDir(m_dir->path()).mkdir(u"rek"_s));
+    const QString target = folder + u"/rek.log"_s;
+    writeFixture(target, old);
+    setMode(m_dir->path(), 0755);
+    setMode(folder, 0555);
+    setMode(target, 0666);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        if (sizeLimit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit {
+                rlim_t(sizeLimit), rlim_t(sizeLimit)
+            };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(3);
+        }
+        const std::optional<FileError> error = ReplaceWholeFile(target, bytes);
+        ::_exit(error ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), sizeLimit > 0 ? 1 : 0);
+    QCOMPARE(contentOf(target), expected);
+    QCOMPARE(modeOf(target), mode_t(0666));
+    QCOMPARE(entriesOf(folder), QStringList {u"rek.log"_s});
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)
