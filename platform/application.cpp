@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -13,6 +14,10 @@ void SetUpApplication(QApplication &app, const QString &title)
     QCoreApplication::setApplicationName(title);
     QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The layouts are measured for an 8-point interface font; the toolkit's own family is kept.
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
     auto *translator = new QTranslator(&app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, folder))
