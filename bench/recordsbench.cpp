@@ -348,11 +348,11 @@ void appendFigures()
             changes.clear();
             const double start = NowMs();
             text1->AppendText(line);
+            QCoreApplication::processEvents();
             const double elapsed = NowMs() - start;
             for (const Change &change : changes)
                 appended = appended && change.removed == 0 && change.position >= before - 1;
             appended = appended && !changes.empty();
-            QCoreApplication::processEvents();
             return elapsed;
         },
         [&] {
@@ -360,12 +360,12 @@ void appendFigures()
             QTextCursor cursor(bare.document());
             cursor.movePosition(QTextCursor::End);
             cursor.insertText(documentLine);
-            const double elapsed = NowMs() - start;
             QCoreApplication::processEvents();
-            return elapsed;
+            return NowMs() - start;
         });
-    ratioRow(u"3"_s, u"append one record to a 10 MB window (floor: a cursor's insertText at the end)"_s, ms(ours),
-        ms(floor), ours / floor, 1.50);
+    ratioRow(u"3"_s,
+        u"append one record to a shown 10 MB window, with the repaint (floor: a cursor's insertText at the end)"_s,
+        ms(ours), ms(floor), ours / floor, 1.50);
     checkRow(u"3"_s, u"the record is inserted at the end; the text is never set again as a whole"_s,
         appended ? u"inserted at the end"_s : u"text replaced"_s, appended);
 }
