@@ -362,8 +362,6 @@ void TestHostileLogs::logIsShownOrReported()
     game.click(game.playButton());
     QCOMPARE(game.counter().toInt(), program == Program::Tessmir ? counted + 1 : 1);
     qInfo("records window in %lld ms, win in %lld ms", showMs, winMs);
-    for (const QString &m : game.failureMessages())
-        qInfo("MSG %s", qPrintable(m));
 }
 
 QTEST_MAIN(TestHostileLogs)

@@ -68,9 +68,12 @@ QString refuseSpecial(Special special, Operation operation, const QString &folde
     if (const QString error = makeSpecial(special, folder); !error.isEmpty())
         return error;
     OverrideAppFolder(folder);
-    // A load that reads without end runs out of this memory instead of the machine's.
+    // A load that reads without end runs out of this memory instead of the machine's. AddressSanitizer
+    // reserves far more address space than that at start, and has a ceiling of its own.
+#ifndef __SANITIZE_ADDRESS__
     const rlimit memory {rlim_t(1) << 30, rlim_t(1) << 30};
     ::setrlimit(RLIMIT_AS, &memory);
+#endif
 
     const QString log = folder + u"/rek/rek.log"_s;
     const QString node = special == Special::LinkToDeviceNode ? folder + u"/null"_s : log;
