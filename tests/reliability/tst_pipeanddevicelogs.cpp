@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-enum class Special { NamedPipe, LinkToEndlessDevice, LinkToDeviceNode };
+enum class NotPlain { NamedPipe, LinkToEndlessDevice, LinkToDeviceNode };
 enum class Operation { Load, Save };
 
 // The kind of file at the path, not following a link.
@@ -34,21 +34,21 @@ mode_t fileType(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
-QString makeSpecial(Special special, const QString &folder)
+QString makeNotPlain(NotPlain kind, const QString &folder)
 {
     const QString log = folder + u"/rek/rek.log"_s;
     if (!QDir(folder).mkpath(u"rek"_s))
         return u"cannot make the rek folder"_s;
-    switch (special) {
-    case Special::NamedPipe:
+    switch (kind) {
+    case NotPlain::NamedPipe:
         if (::mkfifo(QFile::encodeName(log).constData(), 0644) != 0)
             return u"skip: no named pipe here: "_s + QString::fromLocal8Bit(std::strerror(errno));
         break;
-    case Special::LinkToEndlessDevice:
+    case NotPlain::LinkToEndlessDevice:
         if (!QFile::link(u"/dev/zero"_s, log))
             return u"cannot make the link"_s;
         break;
-    case Special::LinkToDeviceNode:
+    case NotPlain::LinkToDeviceNode:
         // A node of the null device of our own, on a tmpfs that only this process sees: replacing it
         // harms nothing, where a save through a link to the system's /dev/null would replace that.
         if (const QString error = MountPrivateTmpfs(folder, 1024 * 1024); !error.isEmpty())
@@ -63,9 +63,9 @@ QString makeSpecial(Special special, const QString &folder)
     return QString();
 }
 
-QString refuseSpecial(Special special, Operation operation, const QString &folder)
+QString refuseNotPlain(NotPlain kind, Operation operation, const QString &folder)
 {
-    if (const QString error = makeSpecial(special, folder); !error.isEmpty())
+    if (const QString error = makeNotPlain(kind, folder); !error.isEmpty())
         return error;
     OverrideAppFolder(folder);
     // A load that reads without end runs out of this memory instead of the machine's. AddressSanitizer
@@ -76,7 +76,7 @@ QString refuseSpecial(Special special, Operation operation, const QString &folde
 #endif
 
     const QString log = folder + u"/rek/rek.log"_s;
-    const QString node = special == Special::LinkToDeviceNode ? folder + u"/null"_s : log;
+    const QString node = kind == NotPlain::LinkToDeviceNode ? folder + u"/null"_s : log;
     const mode_t before = fileType(node);
     if (operation == Operation::Load) {
         const LoadedRecords loaded = LoadRecords();
@@ -92,49 +92,49 @@ QString refuseSpecial(Special special, Operation operation, const QString &folde
             return u"the save failed without a reason"_s;
     }
     if (fileType(node) != before)
-        return u"the special file was replaced by another kind of file"_s;
+        return u"the file was replaced by another kind of file"_s;
     return QString();
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(NotPlain)
 Q_DECLARE_METATYPE(Operation)
 
-class TestSpecialLogs : public QObject
+class TestPipeAndDeviceLogs : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void specialFileIsRefused_data();
-    void specialFileIsRefused();
+    void notPlainFileIsRefused_data();
+    void notPlainFileIsRefused();
 };
 
-void TestSpecialLogs::specialFileIsRefused_data()
+void TestPipeAndDeviceLogs::notPlainFileIsRefused_data()
 {
-    QTest::addColumn<Special>("special");
+    QTest::addColumn<NotPlain>("kind");
     QTest::addColumn<Operation>("operation");
 
-    QTest::newRow("named pipe, load") << Special::NamedPipe << Operation::Load;
-    QTest::newRow("named pipe, save") << Special::NamedPipe << Operation::Save;
-    QTest::newRow("link to /dev/zero, load") << Special::LinkToEndlessDevice << Operation::Load;
-    QTest::newRow("link to a device node, load") << Special::LinkToDeviceNode << Operation::Load;
-    QTest::newRow("link to a device node, save") << Special::LinkToDeviceNode << Operation::Save;
+    QTest::newRow("named pipe, load") << NotPlain::NamedPipe << Operation::Load;
+    QTest::newRow("named pipe, save") << NotPlain::NamedPipe << Operation::Save;
+    QTest::newRow("link to /dev/zero, load") << NotPlain::LinkToEndlessDevice << Operation::Load;
+    QTest::newRow("link to a device node, load") << NotPlain::LinkToDeviceNode << Operation::Load;
+    QTest::newRow("link to a device node, save") << NotPlain::LinkToDeviceNode << Operation::Save;
 }
 
-void TestSpecialLogs::specialFileIsRefused()
+void TestPipeAndDeviceLogs::notPlainFileIsRefused()
 {
     // Guards against a load that waits for ever on a named pipe or reads a device until memory runs
     // out, which stalls or crashes the game, and a save that replaces a device node or a pipe.
-    QFETCH(Special, special);
+    QFETCH(NotPlain, kind);
     QFETCH(Operation, operation);
 
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const ChildResult result = RunInChild([&] { return refuseSpecial(special, operation, folder.path()); }, 20);
+    const ChildResult result = RunInChild([&] { return refuseNotPlain(kind, operation, folder.path()); }, 20);
     if (result.ending == ChildResult::Ending::Skipped)
         QSKIP(qPrintable(result.message));
     QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));
 }
 
-QTEST_GUILESS_MAIN(TestSpecialLogs)
-#include "tst_speciallogs.moc"
+QTEST_GUILESS_MAIN(TestPipeAndDeviceLogs)
+#include "tst_pipeanddevicelogs.moc"
