@@ -4,8 +4,6 @@
 #include "numerictext.h"
 #include "randomsource.h"
 
-#include <cmath>
-
 GridGame::GridGame(Clock &clock, RandomSource &random) : m_clock(clock), m_random(random)
 {
     DrawHiddenCell();
@@ -18,7 +16,8 @@ void GridGame::DrawHiddenCell()
     do {
         m_random.Reseed(m_clock.TimeOfDaySeconds());
         const double r = m_random.NextFraction();
-        m_hiddenCell = static_cast<std::int16_t>(std::floor(r * 10000.0) + 1.0);
+        // r is never below 0, so dropping the fraction is the floor.
+        m_hiddenCell = static_cast<std::int16_t>(static_cast<int>(r * 10000.0) + 1);
     } while (m_hiddenCell > Cells);
 }
 

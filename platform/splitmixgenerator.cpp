@@ -18,7 +18,12 @@ SplitMixGenerator::SplitMixGenerator() : m_state(golden) { }
 
 void SplitMixGenerator::Reseed(double seed)
 {
-    m_state = mix(m_state ^ mix(std::bit_cast<std::uint64_t>(seed)));
+    const auto bits = std::bit_cast<std::uint64_t>(seed);
+    if (m_seeded && bits == m_lastSeed)
+        return;
+    m_seeded = true;
+    m_lastSeed = bits;
+    m_state = mix(m_state ^ mix(bits));
 }
 
 float SplitMixGenerator::NextFraction()

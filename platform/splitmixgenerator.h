@@ -5,7 +5,9 @@
 #include <cstdint>
 
 // SplitMix64 (Steele, Lea and Flood, 2014): a 64-bit counter passed through a strong mixing function.
-// A seed is mixed into the counter rather than replacing it, so the same seed twice moves on.
+// A new seed is mixed into the counter rather than replacing it. The seed given last, given again, leaves
+// the counter as it is, so the sequence simply goes on: the grid game re-seeds from an often unchanged
+// clock before every try, and such a try then costs no mixing.
 class SplitMixGenerator : public RandomSource
 {
 public:
@@ -16,4 +18,6 @@ public:
 
 private:
     std::uint64_t m_state;
+    std::uint64_t m_lastSeed = 0;
+    bool m_seeded = false;
 };
