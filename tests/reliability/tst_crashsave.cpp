@@ -104,11 +104,10 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         if (inSave && bytes != expected[(started - 1) % 2])
             ++olderKept;
 
-        // A temporary file left by the killed save would pile up over many kills; count it and clear it.
+        // A kill between the moment the new file gets a name beside the log and its rename leaves it
+        // there: harmless, but it would pile up over many kills, so it is counted and cleared.
         const QStringList stray = strayFiles(rek);
         strays += int(stray.size());
-        if (!stray.isEmpty())
-            qInfo("left behind: %s", qPrintable(stray.join(u", "_s)));
         for (const QString &name : stray)
             QFile::remove(rek + u'/' + name);
     }

@@ -166,7 +166,6 @@ private Q_SLOTS:
 private:
     // The log of the kind asked for; the bytes that a load must give, when it may load.
     QByteArray makeLog(Kind kind, const TempAppFolder &folder);
-    bool runAsNobody();
 };
 
 void TestHostileLogs::cleanup()
@@ -255,23 +254,18 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
     return {};
 }
 
-// Runs the current row again in a child process as the user nobody, for a case that root would not see.
-bool TestHostileLogs::runAsNobody()
+// Runs a command as the user nobody: its exit code, or -1 when it did not end normally.
+int runAsNobody(const QStringList &command, QByteArray *output = nullptr)
 {
-    const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-    if (setpriv.isEmpty())
-        return false;
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv,
-        {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, QCoreApplication::applicationFilePath(),
-            u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())});
+    child.start(QStandardPaths::findExecutable(u"setpriv"_s),
+        QStringList {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command);
     if (!child.waitForFinished(120'000))
         child.kill();
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (!passed)
-        qWarning("%s", child.readAll().constData());
-    return passed;
+    if (output)
+        *output = child.readAll();
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
 void TestHostileLogs::logIsShownOrReported()
@@ -284,10 +278,17 @@ void TestHostileLogs::logIsShownOrReported()
     QFETCH(QString, reason);
 
     if (kind == Kind::Unreadable && ::geteuid() == 0) {
-        // Root reads any file; the permission bits only count for another user.
+        // Root reads any file; the permission bits only count for another user, so the row runs
+        // again in a child process as the user nobody.
+        const QString self = QCoreApplication::applicationFilePath();
         if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
             QSKIP("an unreadable log needs a user other than root, and setpriv to become one");
-        QVERIFY2(runAsNobody(), "the case failed as the user nobody (its output is above)");
+        if (runAsNobody({u"test"_s, u"-x"_s, self}) != 0)
+            QSKIP("an unreadable log needs a user other than root, and the user nobody cannot run this test");
+        QByteArray output;
+        const int code
+            = runAsNobody({self, u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
+        QVERIFY2(code == 0, output.constData());
         return;
     }
 
