@@ -1,5 +1,6 @@
 #include "wholefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,6 +20,25 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString notAPlainFile()
+{
+    return QCoreApplication::translate("WholeFile", "Not a regular file");
+}
+
+#ifdef Q_OS_UNIX
+// Only a plain file is read or replaced whole: a named pipe keeps an open for reading waiting for a
+// writer, a device such as /dev/zero never ends, and a save would put a plain file in the place of
+// either (as root even of a device that a link leads to). A missing file is left to the caller.
+std::optional<FileError> refuseNotPlain(const QString &path, const struct stat &status)
+{
+    if (S_ISDIR(status.st_mode))
+        return FileError {path, systemReason(EISDIR)};
+    if (!S_ISREG(status.st_mode))
+        return FileError {path, notAPlainFile()};
+    return std::nullopt;
+}
+#endif
+
 // QSaveFile judges writability by access(), which grants root everything; the permission bits decide here.
 std::optional<FileError> refuseReadOnly(const QString &path)
 {
@@ -27,6 +47,10 @@ std::optional<FileError> refuseReadOnly(const QString &path)
     };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt; // a missing file is created
+    if (!S_ISDIR(status.st_mode)) { // QSaveFile refuses a folder with its own reason
+        if (auto refused = refuseNotPlain(path, status))
+            return refused;
+    }
     if (S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return FileError {path, systemReason(EACCES)};
 #else
@@ -99,9 +123,18 @@ std::optional<FileError> overwriteInPlace(const QString &path, const QString &ta
 
 FileRead ReadWholeFile(const QString &path)
 {
-    QFile file(path);
+#ifdef Q_OS_UNIX
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        if (auto refused = refuseNotPlain(path, status))
+            return {{}, *refused};
+    }
+#else
     if (QFileInfo(path).isDir())
         return {{}, FileError {path, systemReason(EISDIR)}};
+#endif
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, FileError {path, file.errorString()}};
     QByteArray bytes = file.readAll();

@@ -1,6 +1,7 @@
 #include "addrecord.h"
 
 #include "busycursor.h"
+#include "cp1251.h"
 #include "dialogs.h"
 #include "exacttextbox.h"
 #include "failuremessage.h"
@@ -31,8 +32,12 @@ bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &a
     if (!window)
         return false;
 
-    // 3. The record goes at the end of the text, which is not set again as a whole.
-    window->Text1()->AppendText(RecordLine(name, attemptsText, detailLabel, value));
+    // 3. The record goes at the end of the text, which is not set again as a whole. The name comes
+    // as the log will hold it: the box keeps line ends apart with characters of its own (the line and
+    // paragraph separators, the pictures of CR and LF), and a name with one of them would otherwise
+    // be saved as a line end instead of the "?" that stands for any character Windows-1251 lacks.
+    const QString storableName = Cp1251::Decode(Cp1251::Encode(name));
+    window->Text1()->AppendText(RecordLine(storableName, attemptsText, detailLabel, value));
     // 4.
     window->show();
     // 5.
