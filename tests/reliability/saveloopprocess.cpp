@@ -14,14 +14,13 @@
 
 extern char **environ;
 
-SaveLoopProcess::SaveLoopProcess(const QString &program, const QStringList &arguments)
+SaveLoopProcess::SaveLoopProcess(const QStringList &command)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
     std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(program));
-    for (const QString &argument : arguments)
+    for (const QString &argument : command)
         storage.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
     for (QByteArray &s : storage)
