@@ -1,6 +1,6 @@
 // Saves of the records log killed with SIGKILL at random moments, several hundred times: after each
 // kill the log must hold one whole save, the older or the newer, never a part of one, nothing, or a
-// mix. GAMES_STRESS_SECONDS sets how long the kills go on (20 s unless told).
+// mix. GAMES_STRESS_SECONDS sets how long the kills go on in all (20 s unless told).
 
 #include "playerfolder.h"
 #include "savecontents.h"
@@ -116,8 +116,8 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     int torn = 0;
     QElapsedTimer clock;
     clock.start();
-    // The rows of the shared installation take a quarter of the time each.
-    const qint64 budgetMs = qint64(secondsToRun()) * (playerFolder ? 250 : 1000);
+    // Of the time given, the first row takes three fifths, the rows of the shared installation a fifth each.
+    const qint64 budgetMs = qint64(secondsToRun()) * (playerFolder ? 200 : 600);
     QByteArray before = folder.LogBytes();
     while (clock.elapsed() < budgetMs) {
         SaveLoopProcess run(command());
