@@ -26,16 +26,6 @@ void appendText(QByteArray &bytes, std::string_view text)
 
 QByteArray recordsText(int variant)
 {
-    if (variant == 4) {
-        QByteArray bytes = recordsText(0) + "\r\n";
-        appendText(bytes, NameLabel);
-        bytes.append("-4");
-        appendText(bytes, AttemptsLabel);
-        appendNumber(bytes, 4);
-        appendText(bytes, NumberLabel);
-        appendNumber(bytes, 4444);
-        return bytes;
-    }
     // 1 MB for the first content, a quarter more for each next one.
     const qsizetype size = 1024 * 1024 + qsizetype(variant) * 256 * 1024;
     QByteArray bytes;

@@ -14,13 +14,14 @@
 
 extern char **environ;
 
-SaveLoopProcess::SaveLoopProcess(const QStringList &command)
+SaveLoopProcess::SaveLoopProcess(const QString &program, const QStringList &arguments)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
     std::vector<QByteArray> storage;
-    for (const QString &argument : command)
+    storage.push_back(QFile::encodeName(program));
+    for (const QString &argument : arguments)
         storage.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
     for (QByteArray &s : storage)

@@ -6,13 +6,12 @@
 
 #include <sys/types.h>
 
-// One running rek_saveloop, started without a shell (directly, or through setpriv as another user),
-// with its marks ("r", "s", "d") read from a pipe.
+// One running rek_saveloop, started without a shell, with its marks ("r", "s", "d") read from a pipe.
 // The destructor kills and reaps a process that is still running, so that no test leaves one behind.
 class SaveLoopProcess
 {
 public:
-    explicit SaveLoopProcess(const QStringList &command);
+    SaveLoopProcess(const QString &program, const QStringList &arguments);
     ~SaveLoopProcess();
     SaveLoopProcess(const SaveLoopProcess &) = delete;
     SaveLoopProcess &operator=(const SaveLoopProcess &) = delete;

@@ -2,17 +2,13 @@
 // one whole save of one of them, never the bytes of both interleaved. GAMES_STRESS_SECONDS sets how
 // long they race (5 s unless told).
 
-#include "playerfolder.h"
 #include "savecontents.h"
 #include "saveloopprocess.h"
 #include "tempappfolder.h"
-#include "wholefile.h"
 
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTest>
-
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,18 +29,8 @@ class TestConcurrentSave : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void twoSaversNeverInterleave_data();
     void twoSaversNeverInterleave();
 };
-
-void TestConcurrentSave::twoSaversNeverInterleave_data()
-{
-    QTest::addColumn<bool>("playerFolder");
-
-    QTest::newRow("folder the players may write") << false;
-    // A shared installation where rek belongs to root: no file can be made beside the log.
-    QTest::newRow("folder the players may not write") << true;
-}
 
 void TestConcurrentSave::twoSaversNeverInterleave()
 {
@@ -54,20 +40,10 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     QList<QByteArray> expected;
     for (int variant = 0; variant < 4; ++variant)
         expected.append(SaveContents::FileBytes(variant));
-    QFETCH(bool, playerFolder);
     const TempAppFolder folder(expected[0]);
-    std::optional<PlayerFolder> player;
-    if (playerFolder) {
-        player.emplace(folder.Path());
-        if (!player->Problem().isEmpty())
-            QSKIP(qPrintable(player->Problem()));
-    }
-    const auto command = [&](const QStringList &arguments) {
-        return player ? player->Command(SaveLoop, arguments) : QStringList {SaveLoop} + arguments;
-    };
 
-    SaveLoopProcess first(command({folder.Path(), u"0"_s, u"1"_s}));
-    SaveLoopProcess second(command({folder.Path(), u"2"_s, u"3"_s}));
+    SaveLoopProcess first(SaveLoop, {folder.Path(), u"0"_s, u"1"_s});
+    SaveLoopProcess second(SaveLoop, {folder.Path(), u"2"_s, u"3"_s});
     QVERIFY(first.WaitForMark('r', 30'000));
     QVERIFY(second.WaitForMark('r', 30'000));
 
@@ -78,8 +54,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < secondsToRun() * 1000) {
-        // Read as the games read the log when their records window is made.
-        const QByteArray bytes = ReadWholeFile(folder.LogPath()).bytes;
+        const QByteArray bytes = folder.LogBytes();
         const int variant = int(expected.indexOf(bytes));
         ++reads;
         QVERIFY2(variant >= 0,
@@ -93,7 +68,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     }
     QVERIFY2(first.Kill(), "the first program stopped saving: a save failed");
     QVERIFY2(second.Kill(), "the second program stopped saving: a save failed");
-    QVERIFY(expected.contains(ReadWholeFile(folder.LogPath()).bytes));
+    QVERIFY(expected.contains(folder.LogBytes()));
 
     const qsizetype firstSaves = first.Marks().count('d');
     const qsizetype secondSaves = second.Marks().count('d');

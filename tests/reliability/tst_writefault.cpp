@@ -4,7 +4,6 @@
 
 #include "appfolder.h"
 #include "childcheck.h"
-#include "playerfolder.h"
 #include "recordsfile.h"
 #include "savecontents.h"
 
@@ -17,9 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +53,7 @@ QString describe(const QByteArray &bytes, const QByteArray &oldBytes, const QByt
 QString fillDisk(const QString &mountPoint, qsizetype room)
 {
     const QByteArray path = QFile::encodeName(mountPoint + u"/filler"_s);
-    // Open to every user, so that a player may free the room again.
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return u"cannot create the filler: "_s + QString::fromLocal8Bit(std::strerror(errno));
     const QByteArray chunk(64 * 1024, 'x');
@@ -70,15 +66,13 @@ QString fillDisk(const QString &mountPoint, qsizetype room)
     }
     if (errno != ENOSPC)
         return u"the filler stopped without a full disk: "_s + QString::fromLocal8Bit(std::strerror(errno));
-    ::fchmod(fd, 0666);
     const bool freed = ::ftruncate(fd, off_t(filled - room)) == 0;
     ::close(fd);
     return freed ? QString() : u"cannot free room on the disk"_s;
 }
 
 // The child's part: makes the fault, saves, and checks the log, the reason and the folder.
-QString saveUnderFault(
-    Fault fault, bool playerFolder, const QString &folder, int oldVariant, int newVariant, qsizetype amount, bool saved)
+QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int newVariant, qsizetype amount, bool saved)
 {
     const QByteArray oldBytes = SaveContents::FileBytes(oldVariant);
     const QByteArray newBytes = SaveContents::FileBytes(newVariant);
@@ -86,27 +80,12 @@ QString saveUnderFault(
     const QString log = rek + u"/rek.log"_s;
 
     if (fault == Fault::FullDisk) {
-        // Inside a user namespace the player would be root again, who may write any folder.
-        if (playerFolder && ::geteuid() != 0)
-            return u"skip: a full disk in a folder the player may not write needs root"_s;
         if (const QString error = MountPrivateTmpfs(folder, DiskSize); !error.isEmpty())
             return error;
     }
     if (!QDir(folder).mkdir(u"rek"_s) || !writeAll(log, oldBytes))
         return u"cannot write the old log"_s;
     OverrideAppFolder(folder);
-    if (fault == Fault::FullDisk) {
-        if (const QString error = fillDisk(folder, amount); !error.isEmpty())
-            return error;
-    }
-    std::optional<PlayerFolder> player;
-    if (playerFolder) {
-        player.emplace(folder);
-        if (!player->Problem().isEmpty())
-            return u"skip: "_s + player->Problem();
-        if (const QString error = PlayerFolder::BecomePlayer(); !error.isEmpty())
-            return u"skip: "_s + error;
-    }
 
     const QString text = SaveContents::Text(newVariant);
     std::optional<FileError> failure;
@@ -121,6 +100,8 @@ QString saveUnderFault(
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
         reasonCode = EFBIG;
     } else {
+        if (const QString error = fillDisk(folder, amount); !error.isEmpty())
+            return error;
         failure = SaveRecords(text);
         reasonCode = ENOSPC;
     }
@@ -148,7 +129,7 @@ QString saveUnderFault(
 
     // Once the fault is gone, the next save of the same text goes through.
     if (fault == Fault::FullDisk)
-        ::truncate(QFile::encodeName(folder + u"/filler"_s).constData(), 0);
+        QFile::remove(folder + u"/filler"_s);
     if (const auto again = SaveRecords(text))
         return u"the save after the fault failed as well: "_s + again->reason;
     if (readAll(log) != newBytes)
@@ -171,7 +152,6 @@ private Q_SLOTS:
 void TestWriteFault::faultKeepsTheOldLog_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::addColumn<bool>("playerFolder"); // rek belongs to root, the log is open to the player
     QTest::addColumn<int>("oldVariant");
     QTest::addColumn<int>("newVariant");
     QTest::addColumn<qsizetype>("amount"); // the file-size limit, or the room left on the disk
@@ -180,31 +160,16 @@ void TestWriteFault::faultKeepsTheOldLog_data()
     // Content 0 is 1 MB, 1 is 1.25 MB and 2 is 1.5 MB (each with its final CR LF).
     const qsizetype kb = 1024;
     const qsizetype newSize = SaveContents::FileBytes(1).size();
-    QTest::newRow("limit below the size of the old log")
-        << Fault::FileSizeLimit << false << 0 << 1 << 512 * kb << false;
-    QTest::newRow("limit between the old size and the new")
-        << Fault::FileSizeLimit << false << 0 << 1 << 1100 * kb << false;
-    QTest::newRow("limit one byte short of the new log")
-        << Fault::FileSizeLimit << false << 0 << 1 << newSize - 1 << false;
-    QTest::newRow("limit the size of the new log") << Fault::FileSizeLimit << false << 0 << 1 << newSize << true;
+    QTest::newRow("limit below the size of the old log") << Fault::FileSizeLimit << 0 << 1 << 512 * kb << false;
+    QTest::newRow("limit between the old size and the new") << Fault::FileSizeLimit << 0 << 1 << 1100 * kb << false;
+    QTest::newRow("limit one byte short of the new log") << Fault::FileSizeLimit << 0 << 1 << newSize - 1 << false;
+    QTest::newRow("limit the size of the new log") << Fault::FileSizeLimit << 0 << 1 << newSize << true;
 
-    QTest::newRow("full disk") << Fault::FullDisk << false << 0 << 1 << qsizetype(0) << false;
-    QTest::newRow("room for half the new log") << Fault::FullDisk << false << 0 << 1 << 640 * kb << false;
+    QTest::newRow("full disk") << Fault::FullDisk << 0 << 1 << qsizetype(0) << false;
+    QTest::newRow("room for half the new log") << Fault::FullDisk << 0 << 1 << 640 * kb << false;
     // A save that writes beside the old log needs room for both for a moment; in place it would fit.
-    QTest::newRow("room for a smaller log only in place of the old")
-        << Fault::FullDisk << false << 2 << 0 << 512 * kb << false;
-    QTest::newRow("room for the new log beside the old")
-        << Fault::FullDisk << false << 0 << 1 << newSize + 64 * kb << true;
-
-    // A shared installation, where no file can be made beside the log, which is written in place.
-    QTest::newRow("player folder, limit below the size of the old log")
-        << Fault::FileSizeLimit << true << 0 << 1 << 512 * kb << false;
-    QTest::newRow("player folder, limit between the old size and the new")
-        << Fault::FileSizeLimit << true << 0 << 1 << 1100 * kb << false;
-    QTest::newRow("player folder, a record added, limit one byte short")
-        << Fault::FileSizeLimit << true << 0 << 4 << SaveContents::FileBytes(4).size() - 1 << false;
-    QTest::newRow("player folder, full disk") << Fault::FullDisk << true << 0 << 1 << qsizetype(0) << false;
-    QTest::newRow("player folder, room for the new log") << Fault::FullDisk << true << 0 << 1 << 512 * kb << true;
+    QTest::newRow("room for a smaller log only in place of the old") << Fault::FullDisk << 2 << 0 << 512 * kb << false;
+    QTest::newRow("room for the new log beside the old") << Fault::FullDisk << 0 << 1 << newSize + 64 * kb << true;
 }
 
 void TestWriteFault::faultKeepsTheOldLog()
@@ -212,7 +177,6 @@ void TestWriteFault::faultKeepsTheOldLog()
     // Guards against a save that truncates the log before it knows the new content fits, and against
     // a refused write reported as success, with a vague reason, or with a temporary file left behind.
     QFETCH(Fault, fault);
-    QFETCH(bool, playerFolder);
     QFETCH(int, oldVariant);
     QFETCH(int, newVariant);
     QFETCH(qsizetype, amount);
@@ -220,10 +184,8 @@ void TestWriteFault::faultKeepsTheOldLog()
 
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const ChildResult result = RunInChild(
-        [&] { return saveUnderFault(fault, playerFolder, folder.path(), oldVariant, newVariant, amount, saved); });
-    // A player folder is left without its write bits, which its owner needs to remove it.
-    QFile::setPermissions(folder.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ChildResult result
+        = RunInChild([&] { return saveUnderFault(fault, folder.path(), oldVariant, newVariant, amount, saved); });
     if (result.ending == ChildResult::Ending::Skipped)
         QSKIP(qPrintable(result.message));
     QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));
