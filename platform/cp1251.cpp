@@ -1,6 +1,11 @@
 #include "cp1251.h"
 
+#include <algorithm>
 #include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -136,6 +141,17 @@ constexpr std::array<char16_t, 128> upperHalf = {
     0x044F,
 };
 
+// Every byte to its character: one lookup and no branch, which a mix of Latin and Cyrillic letters would
+// mispredict at every other byte.
+constexpr std::array<char16_t, 256> decodeTable = [] {
+    std::array<char16_t, 256> t {};
+    for (int b = 0; b < 0x80; ++b)
+        t[std::size_t(b)] = char16_t(b);
+    for (int b = 0; b < 0x80; ++b)
+        t[std::size_t(0x80 + b)] = upperHalf[std::size_t(b)];
+    return t;
+}();
+
 // Every UTF-16 unit to its byte; 0 stands for "none" except at index 0.
 const std::array<char, 65536> &encodeTable()
 {
@@ -165,18 +181,14 @@ QString Cp1251::Decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = b < 0x80 ? char16_t(b) : upperHalf[b - 0x80];
-    }
+    for (const char byte : bytes)
+        *out++ = decodeTable[static_cast<unsigned char>(byte)];
     return text;
 }
 
-QByteArray Cp1251::Encode(QStringView text)
+char *Cp1251::EncodeIntoByTable(QStringView text, char *out)
 {
     const auto &table = encodeTable();
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
     const char16_t *in = text.utf16();
     const char16_t *const end = in + text.size();
     while (in != end) {
@@ -190,7 +202,48 @@ QByteArray Cp1251::Encode(QStringView text)
                 ++in;
         }
     }
-    bytes.truncate(out - bytes.data());
+    return out;
+}
+
+char *Cp1251::EncodeInto(QStringView text, char *out)
+{
+#ifdef __SSE2__
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in != end) {
+        // A log is Latin and basic Cyrillic letters (U+0410 to U+044F, bytes C0 to FF) almost throughout:
+        // eight of them at a time take a subtraction and no table.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i latin = _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)), zero);
+            const __m128i fromA = _mm_sub_epi16(units, _mm_set1_epi16(0x0410));
+            const __m128i cyrillic = _mm_cmpeq_epi16(_mm_subs_epu16(fromA, _mm_set1_epi16(0x3F)), zero);
+            if (_mm_movemask_epi8(_mm_or_si128(latin, cyrillic)) != 0xFFFF)
+                break;
+            const __m128i bytes = _mm_sub_epi16(units, _mm_and_si128(cyrillic, _mm_set1_epi16(0x0350)));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(bytes, bytes));
+            in += 8;
+            out += 8;
+        }
+        // Any other character sends the next eight, or the rest, through the table. They end on no first
+        // half of a surrogate pair, which the table joins with the unit after it when that is a second half.
+        qsizetype next = std::min<qsizetype>(8, end - in);
+        while (next < end - in && isHighSurrogate(in[next - 1]))
+            ++next;
+        out = EncodeIntoByTable(QStringView(in, next), out);
+        in += next;
+    }
+    return out;
+#else
+    return EncodeIntoByTable(text, out);
+#endif
+}
+
+QByteArray Cp1251::Encode(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.truncate(EncodeInto(text, bytes.data()) - bytes.data());
     return bytes;
 }
 

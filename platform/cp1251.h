@@ -17,6 +17,14 @@ QString Decode(QByteArrayView bytes);
 // two UTF-16 units.
 QByteArray Encode(QStringView text);
 
+// The same into a buffer with room for text.size() bytes; returns the end of the bytes written. A text
+// given in parts is encoded alike as long as no part ends between the two halves of a surrogate pair.
+char *EncodeInto(QStringView text, char *out);
+
+// The same one character at a time by the table alone. EncodeInto takes runs of Latin and basic Cyrillic
+// letters eight at a time where the processor can, and must give exactly these bytes.
+char *EncodeIntoByTable(QStringView text, char *out);
+
 // The byte of one character, or '?' when Windows-1251 has none for it.
 char EncodeChar(char32_t c);
 } // namespace Cp1251

@@ -91,6 +91,16 @@ std::optional<FileError> writeAll(QFileDevice &file, const QString &path, QByteA
     return std::nullopt;
 }
 
+// A writer of the pieces of a content into the file: it keeps the first failure and writes nothing after it.
+ContentWriter piecesInto(QFileDevice &file, const QString &path, std::optional<FileError> &failure)
+{
+    return [&file, &path, &failure](QByteArrayView piece) {
+        if (!failure)
+            failure = writeAll(file, path, piece);
+        return !failure;
+    };
+}
+
 bool folderWritable(const QString &file)
 {
 #ifdef Q_OS_UNIX
@@ -105,14 +115,16 @@ bool folderWritable(const QString &file)
 // new file can be made beside the log. The log is then overwritten in place: not truncated first, and
 // cut to its new length only at the end. A save adds a record at the end of the text, so the old
 // content is the beginning of the new one and stays whole while the rest is written.
-std::optional<FileError> overwriteInPlace(const QString &path, const QString &target, QByteArrayView bytes)
+std::optional<FileError> overwriteInPlace(const QString &path, const QString &target, const ContentSource &content)
 {
     QFile file(target);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return FileError {path, file.errorString()};
-    if (auto failure = writeAll(file, path, bytes))
+    std::optional<FileError> failure;
+    content(piecesInto(file, path, failure));
+    if (failure)
         return failure;
-    if (!file.resize(bytes.size()))
+    if (!file.resize(file.pos()))
         return FileError {path, file.errorString()};
 #ifdef Q_OS_UNIX
     ::fsync(file.handle());
@@ -145,11 +157,16 @@ FileRead ReadWholeFile(const QString &path)
 
 std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView bytes)
 {
+    return ReplaceWholeFile(path, [bytes](const ContentWriter &write) { write(bytes); });
+}
+
+std::optional<FileError> ReplaceWholeFile(const QString &path, const ContentSource &content)
+{
     const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
     if (auto refused = refuseReadOnly(target))
         return FileError {path, refused->reason};
     if (QFileInfo::exists(target) && !folderWritable(target))
-        return overwriteInPlace(path, target, bytes);
+        return overwriteInPlace(path, target, content);
 #ifdef Q_OS_UNIX
     struct stat before {
     };
@@ -161,7 +178,9 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView by
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return FileError {path, file.errorString()};
-    if (auto failure = writeAll(file, path, bytes)) {
+    std::optional<FileError> failure;
+    content(piecesInto(file, path, failure));
+    if (failure) {
         file.cancelWriting();
         return failure;
     }

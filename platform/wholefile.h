@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct FileRead {
@@ -23,3 +24,14 @@ FileRead ReadWholeFile(const QString &path);
 // folder may not be written but the file may, the file is overwritten in place instead, without being
 // truncated first, so that content which begins with the old content never loses any of it.
 std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView bytes);
+
+// Writes the next piece of a new content; false once a write has failed, and every later call then writes
+// nothing and gives false at once.
+using ContentWriter = std::function<bool(QByteArrayView piece)>;
+
+// Gives a new content, piece by piece in order, to the writer it is called with.
+using ContentSource = std::function<void(const ContentWriter &write)>;
+
+// The same with the new content written as `content` gives it: it is called once, so that a large content
+// needs no buffer of its own. Whatever fails, at any piece, leaves the file as the replacement above does.
+std::optional<FileError> ReplaceWholeFile(const QString &path, const ContentSource &content);

@@ -46,7 +46,9 @@ bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &a
     std::optional<FileError> failure;
     {
         const BusyCursor busy;
-        failure = SaveRecords(window->Text1()->Text());
+        // The text goes from the document to the file piece by piece, without a copy of the whole.
+        const ExactTextBox *text1 = window->Text1();
+        failure = SaveRecords([text1](const ExactTextBox::PieceReader &piece) { text1->ReadText(piece); });
     }
     if (failure) {
         dialogs.ShowMessage(SaveFailureMessage(*failure));

@@ -7,6 +7,8 @@
 #include "recordsfile.h"
 #include "recordswindow.h"
 
+#include <utility>
+
 RecordsWindowHolder::RecordsWindowHolder(const RecordsWindowSettings &settings, Dialogs &dialogs)
     : m_settings(settings), m_dialogs(dialogs)
 {
@@ -37,7 +39,7 @@ RecordsWindow *RecordsWindowHolder::Obtain()
     auto *window = new RecordsWindow(m_settings);
     {
         const BusyCursor busy;
-        window->Text1()->SetText(loaded.text);
+        window->Text1()->SetText(std::move(loaded.text));
     }
     m_window = window;
     return window;

@@ -1,5 +1,6 @@
 #include "cp1251.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cerrno>
@@ -58,6 +59,30 @@ std::optional<char32_t> iconvDecode(unsigned char byte)
     return char32_t(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
 }
 
+// Each UTF-16 unit of a text as a character of its own, lone surrogate halves included.
+QList<char32_t> unitsOf(QStringView text)
+{
+    QList<char32_t> units;
+    for (const QChar c : text)
+        units.append(c.unicode());
+    return units;
+}
+
+// A text of at least `size` UTF-16 units drawn from the given characters, each as likely as the others;
+// one outside the BMP takes two units.
+QString randomText(QRandomGenerator &random, const QList<char32_t> &characters, qsizetype size)
+{
+    QString text;
+    while (text.size() < size) {
+        const char32_t c = characters.at(random.bounded(int(characters.size())));
+        if (c > 0xFFFF)
+            text += QStringView(QChar::fromUcs4(c));
+        else
+            text += QChar(char16_t(c));
+    }
+    return text;
+}
+
 QByteArray allBytes()
 {
     QByteArray bytes(256, '\0');
@@ -79,6 +104,8 @@ private Q_SLOTS:
     void unmappableCharactersBecomeOneQuestionMark_data();
     void unmappableCharactersBecomeOneQuestionMark();
     void everyByteSurvivesDecodeAndEncode();
+    void fastPathEncodesAsTheTable_data();
+    void fastPathEncodesAsTheTable();
 };
 
 void TestCp1251::initTestCase()
@@ -170,6 +197,63 @@ void TestCp1251::everyByteSurvivesDecodeAndEncode()
     const QString text = Cp1251::Decode(bytes);
     QCOMPARE(text.size(), bytes.size());
     QCOMPARE(Cp1251::Encode(text), bytes);
+}
+
+void TestCp1251::fastPathEncodesAsTheTable_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Runs of letters that go eight at a time, broken by characters that do not, at every offset.
+    const QList<char32_t> latin = unitsOf(u"azAZ09 :\r\n\t\u0000\u007F");
+    const QList<char32_t> cyrillic = unitsOf(u"АБВЭЮЯабвэюя");
+    const QList<char32_t> table = unitsOf(u"ЁёЂђ№€«»…\u00A0\u0098\u0080");
+    const QList<char32_t> none
+        = unitsOf(u"\u040F\u0450\u0409\u0400\u03A9é\u4E2D\uFFFD") + QList<char32_t> {0x1F600, 0x10348};
+    const QList<char32_t> surrogateHalves {0xD83D, 0xDBFF, 0xDE00, 0xDC00};
+    const QList<char32_t> borders {0x7F, 0x80, 0x40F, 0x410, 0x44F, 0x450, 0x350, 0xC0, 0xFF, 0x8410};
+    const struct {
+        const char *name;
+        QList<char32_t> alphabet;
+    } mixes[] = {
+        {"Latin and Cyrillic", latin + cyrillic},
+        {"mostly Cyrillic, some by the table", cyrillic + cyrillic + cyrillic + table},
+        {"mostly Latin, some unmappable", latin + latin + latin + none},
+        {"surrogate halves among letters", latin + cyrillic + surrogateHalves},
+        {"the borders of both ranges", borders + latin},
+        {"everything", latin + cyrillic + table + none + surrogateHalves + borders},
+    };
+    QRandomGenerator random(1251);
+    for (const auto &mix : mixes) {
+        for (const qsizetype size : {qsizetype(1), qsizetype(7), qsizetype(8), qsizetype(9), qsizetype(17),
+                 qsizetype(64), qsizetype(1000), qsizetype(70'000)}) {
+            for (int copy = 0; copy < 3; ++copy)
+                QTest::addRow("%s, %lld units, %d", mix.name, qlonglong(size), copy)
+                    << randomText(random, mix.alphabet, size);
+        }
+    }
+}
+
+void TestCp1251::fastPathEncodesAsTheTable()
+{
+    // Guards against the eight-at-a-time path giving other bytes than the table: a letter off by one at
+    // the border of a range, a character outside both taken as one inside, or a lost or doubled byte
+    // where the path hands over to the table and back.
+    QFETCH(QString, text);
+
+    QByteArray expected(text.size(), Qt::Uninitialized);
+    expected.truncate(Cp1251::EncodeIntoByTable(text, expected.data()) - expected.data());
+    QByteArray actual(text.size(), Qt::Uninitialized);
+    actual.truncate(Cp1251::EncodeInto(text, actual.data()) - actual.data());
+    QCOMPARE(actual, expected);
+    QCOMPARE(Cp1251::Encode(text), expected);
+
+    // Each offset of the text against the eight at a time.
+    for (qsizetype from = 1; from < std::min<qsizetype>(text.size(), 9); ++from) {
+        const QStringView rest = QStringView(text).sliced(from);
+        QByteArray tableBytes(rest.size(), Qt::Uninitialized);
+        tableBytes.truncate(Cp1251::EncodeIntoByTable(rest, tableBytes.data()) - tableBytes.data());
+        QCOMPARE(Cp1251::Encode(rest), tableBytes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCp1251)

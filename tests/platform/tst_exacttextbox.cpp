@@ -1,6 +1,7 @@
 #include "cp1251.h"
 #include "exacttextbox.h"
 
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
@@ -29,6 +30,11 @@ QString visible(const QString &text)
     }
     return result;
 }
+// A text of `size` characters that puts whatever follows it at the given place of the document.
+QString filler(qsizetype size)
+{
+    return QString(size, u'я');
+}
 } // namespace
 
 class TestExactTextBox : public QObject
@@ -43,6 +49,9 @@ private Q_SLOTS:
     void appendTextKeepsCaretAndView();
     void typedLineBreakReadsAsCrLf_data();
     void typedLineBreakReadsAsCrLf();
+    void piecesMakeTheWholeText_data();
+    void piecesMakeTheWholeText();
+    void movedTextIsSetAsAnyOther();
 };
 
 void TestExactTextBox::textComesBackExactly_data()
@@ -161,6 +170,82 @@ void TestExactTextBox::typedLineBreakReadsAsCrLf()
     QTest::keyClick(&box, Qt::Key_Right);
     QTest::keyClick(&box, key, modifiers);
     QCOMPARE(visible(box.Text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
+}
+
+void TestExactTextBox::piecesMakeTheWholeText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("appended");
+
+    constexpr qsizetype piece = ExactTextBox::PieceSize;
+    const QString pair = u"\U0001F600"_s;
+    const QChar high(0xD83D);
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("shorter than a piece") << u"\r\n Имя: a\r\n"_s << QString();
+    QTest::newRow("exactly one piece") << filler(piece) << QString();
+    QTest::newRow("one more than a piece") << filler(piece) << u"x"_s;
+    QTest::newRow("surrogate pair across the border") << filler(piece - 1) + pair + u"b"_s << QString();
+    QTest::newRow("surrogate pair ending the piece") << filler(piece - 2) + pair + u"b"_s << QString();
+    QTest::newRow("surrogate pair starting the next piece") << filler(piece) + pair << QString();
+    QTest::newRow("two first halves, then a second, across the border")
+        << filler(piece - 1) + high + pair + u"b"_s << QString();
+    QTest::newRow("lone first half ending the text") << filler(piece - 1) + high << QString();
+    QTest::newRow("piece ending with a paragraph break") << filler(piece - 1) + u"\r\nb"_s << QString();
+    QTest::newRow("paragraph break starting the next piece") << filler(piece) + u"\r\nb"_s << QString();
+    QTest::newRow("text ending with a paragraph break on the border") << filler(piece - 1) + u"\r\n"_s << QString();
+    // Two appends leave a lone CR and a lone LF side by side in the document: one on each side of the border.
+    QTest::newRow("CR LF across the border") << filler(piece - 1) + u"\r"_s << u"\nb"_s;
+    QTest::newRow("lone LF on the border") << filler(piece - 1) + u"\nb"_s << QString();
+
+    QRandomGenerator random(2029);
+    const QList<QString> parts {u"\r\n"_s, u"\r"_s, u"\n"_s, u"\u00A0"_s, pair, QString(high), u"Имя: "_s, u"x"_s};
+    for (const int pieces : {3, 7}) {
+        QString text;
+        while (text.size() < pieces * piece + piece / 2)
+            text += parts.at(random.bounded(int(parts.size())));
+        QTest::addRow("%d pieces of every kind of character", pieces) << text << QString();
+    }
+}
+
+void TestExactTextBox::piecesMakeTheWholeText()
+{
+    // Guards against a text handed out in pieces that differs from the whole: a character lost or doubled
+    // on a border, a surrogate pair cut in two (saved as two "?"), or a line break split or doubled there.
+    QFETCH(QString, before);
+    QFETCH(QString, appended);
+
+    ExactTextBox box;
+    box.SetText(before);
+    box.AppendText(appended);
+    QStringList pieces;
+    box.ReadText([&pieces](QStringView piece) { pieces.append(piece.toString()); });
+
+    const QString expected = before + appended;
+    const QString whole = pieces.join(QString());
+    QCOMPARE(whole.size(), expected.size());
+    QCOMPARE(whole, expected);
+    QCOMPARE(whole, box.Text());
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QVERIFY2(!pieces.at(i).isEmpty(), "an empty piece");
+        if (i + 1 < pieces.size()) {
+            QVERIFY2(!pieces.at(i).back().isHighSurrogate() || !pieces.at(i + 1).front().isLowSurrogate(),
+                qPrintable(u"piece %1 ends inside a surrogate pair"_s.arg(i)));
+        }
+    }
+}
+
+void TestExactTextBox::movedTextIsSetAsAnyOther()
+{
+    // Guards against the text that is turned into the document's form where it stands coming out other
+    // than a copied one: a line end read two characters at a time past a CR at the end, or an old tail left.
+    const QStringList texts {u"a\r\nb\rc\nd\r"_s, u"\r\n\r\n\r"_s, u"\n\r\r\n\u00A0"_s, QString()};
+    for (const QString &text : texts) {
+        ExactTextBox box;
+        QString moved = text;
+        moved.detach();
+        box.SetText(std::move(moved));
+        QCOMPARE(visible(box.Text()), visible(text));
+    }
 }
 
 QTEST_MAIN(TestExactTextBox)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -70,6 +71,30 @@ void setMode(const QString &path, mode_t mode)
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct PiecedReplace {
+    std::optional<FileError> error;
+    // A writer that took a piece after it had refused one.
+    bool wroteAfterFailure = false;
+};
+
+// Replaces the file by `bytes` in one call when pieceSize is 0, else handed to the writer pieceSize bytes
+// at a time, with an empty piece first.
+PiecedReplace replaceWith(const QString &path, const QByteArray &bytes, qsizetype pieceSize)
+{
+    if (pieceSize == 0)
+        return {ReplaceWholeFile(path, bytes), false};
+    PiecedReplace result;
+    result.error = ReplaceWholeFile(path, [&bytes, pieceSize, &result](const ContentWriter &write) {
+        bool failed = !write(QByteArrayView());
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+            const bool written = write(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
+            result.wroteAfterFailure = result.wroteAfterFailure || (failed && written);
+            failed = failed || !written;
+        }
+    });
+    return result;
 }
 
 bool runningAsRoot()
@@ -166,21 +191,31 @@ void TestWholeFile::replaceWritesTheBytes_data()
 {
     QTest::addColumn<QByteArray>("old");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("pieceSize");
 
-    QTest::newRow("every byte over a short file") << QByteArray("x") << allBytes();
-    QTest::newRow("shorter than before") << QByteArray(10'000, 'a') << QByteArray("\r\n");
-    QTest::newRow("empty") << QByteArray("old") << QByteArray();
-    QTest::newRow("a megabyte") << QByteArray("old") << allBytes().repeated(4096);
+    for (const qsizetype pieceSize : {qsizetype(0), qsizetype(1), qsizetype(4093)}) {
+        const QByteArray pieces = pieceSize == 0 ? QByteArray("whole") : QByteArray::number(pieceSize) + "-byte pieces";
+        QTest::addRow("every byte over a short file, %s", pieces.constData())
+            << QByteArray("x") << allBytes() << pieceSize;
+        QTest::addRow("shorter than before, %s", pieces.constData())
+            << QByteArray(10'000, 'a') << QByteArray("\r\n") << pieceSize;
+        QTest::addRow("empty, %s", pieces.constData()) << QByteArray("old") << QByteArray() << pieceSize;
+        if (pieceSize != 1)
+            QTest::addRow("a megabyte, %s", pieces.constData())
+                << QByteArray("old") << allBytes().repeated(4096) << pieceSize;
+    }
 }
 
 void TestWholeFile::replaceWritesTheBytes()
 {
-    // Guards against a tail of the old content, translated line ends, or a temporary file left beside the log.
+    // Guards against a tail of the old content, translated line ends, a temporary file left beside the log,
+    // or pieces lost, doubled or out of order.
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, pieceSize);
     writeFixture(path(u"rek.log"_s), old);
 
-    QVERIFY(!ReplaceWholeFile(path(u"rek.log"_s), bytes));
+    QVERIFY(!replaceWith(path(u"rek.log"_s), bytes, pieceSize).error);
     QCOMPARE(contentOf(path(u"rek.log"_s)), bytes);
     QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
 
@@ -326,18 +361,26 @@ void TestWholeFile::replaceFollowsASymbolicLink()
 void TestWholeFile::failedWriteLeavesTheOldContent_data()
 {
     QTest::addColumn<qsizetype>("newSize");
+    QTest::addColumn<qsizetype>("pieceSize");
 
     // The child may write at most 4096 bytes to any file.
-    QTest::newRow("one byte too many") << qsizetype(4097);
-    QTest::newRow("twice the limit") << qsizetype(8192);
-    QTest::newRow("more than a write buffer") << qsizetype(70'000);
-    QTest::newRow("a megabyte") << qsizetype(1 << 20);
+    QTest::newRow("one byte too many") << qsizetype(4097) << qsizetype(0);
+    QTest::newRow("twice the limit") << qsizetype(8192) << qsizetype(0);
+    QTest::newRow("more than a write buffer") << qsizetype(70'000) << qsizetype(0);
+    QTest::newRow("a megabyte") << qsizetype(1 << 20) << qsizetype(0);
+    // In pieces the write fails in a later one: a piece cut short at the limit, or one that starts on it.
+    QTest::newRow("pieces, the last one byte too many") << qsizetype(4097) << qsizetype(1024);
+    QTest::newRow("pieces, one cut short at the limit") << qsizetype(70'000) << qsizetype(1000);
+    QTest::newRow("pieces, one starting at the limit") << qsizetype(70'000) << qsizetype(2048);
+    QTest::newRow("pieces, a megabyte") << qsizetype(1 << 20) << qsizetype(65'536);
 }
 
 void TestWholeFile::failedWriteLeavesTheOldContent()
 {
-    // Guards against a save that truncates the log first and then fails, losing every record.
+    // Guards against a save that truncates the log first and then fails, losing every record, also when
+    // the failure comes at a later piece of the content.
     QFETCH(qsizetype, newSize);
+    QFETCH(qsizetype, pieceSize);
     const QByteArray old = allBytes().repeated(8); // 2048 bytes, within the limit
     writeFixture(path(u"rek.log"_s), old);
     const QString target = path(u"rek.log"_s);
@@ -353,14 +396,15 @@ void TestWholeFile::failedWriteLeavesTheOldContent()
         };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(3);
-        const std::optional<FileError> error = ReplaceWholeFile(target, bytes);
-        ::_exit(!error ? 1 : error->reason.isEmpty() ? 2 : 0);
+        const PiecedReplace replaced = replaceWith(target, bytes, pieceSize);
+        ::_exit(!replaced.error ? 1 : replaced.error->reason.isEmpty() ? 2 : replaced.wroteAfterFailure ? 4 : 0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY2(WIFEXITED(status), "the child did not exit normally");
     QVERIFY2(WEXITSTATUS(status) != 1, "ReplaceWholeFile reported success for a write that failed");
     QVERIFY2(WEXITSTATUS(status) != 2, "the failure gives no reason");
+    QVERIFY2(WEXITSTATUS(status) != 4, "the writer took a piece after a failed one");
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(contentOf(target), old);
     QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
@@ -372,15 +416,20 @@ void TestWholeFile::replaceInAFolderThePlayerMayNotWrite_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("sizeLimit");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<qsizetype>("pieceSize");
 
     const QByteArray old = allBytes();
     const QByteArray grown = old + QByteArray("\r\n record\r\n");
-    QTest::newRow("grown") << old << grown << qsizetype(0) << grown;
-    QTest::newRow("shorter") << old << QByteArray("short") << qsizetype(0) << QByteArray("short");
-    QTest::newRow("empty") << old << QByteArray() << qsizetype(0) << QByteArray();
-    // A write that fails half-way through the new end keeps every old byte in front of it.
-    QTest::newRow("write fails after the old content")
-        << old << grown.repeated(40) << qsizetype(4096) << grown.repeated(40).left(4096);
+    for (const qsizetype pieceSize : {qsizetype(0), qsizetype(100)}) {
+        const char *pieces = pieceSize == 0 ? "whole" : "in pieces";
+        QTest::addRow("grown, %s", pieces) << old << grown << qsizetype(0) << grown << pieceSize;
+        QTest::addRow("shorter, %s", pieces)
+            << old << QByteArray("short") << qsizetype(0) << QByteArray("short") << pieceSize;
+        QTest::addRow("empty, %s", pieces) << old << QByteArray() << qsizetype(0) << QByteArray() << pieceSize;
+        // A write that fails half-way through the new end keeps every old byte in front of it.
+        QTest::addRow("write fails after the old content, %s", pieces)
+            << old << grown.repeated(40) << qsizetype(4096) << grown.repeated(40).left(4096) << pieceSize;
+    }
 }
 
 void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
@@ -391,6 +440,7 @@ void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
     QFETCH(QByteArray, bytes);
     QFETCH(qsizetype, sizeLimit);
     QFETCH(QByteArray, expected);
+    QFETCH(qsizetype, pieceSize);
     if (!runningAsRoot())
         QSKIP("needs root to hand the folder to root and the save to another user");
     const QString folder = path(u"rek"_s);
@@ -414,8 +464,8 @@ void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(3);
         }
-        const std::optional<FileError> error = ReplaceWholeFile(target, bytes);
-        ::_exit(error ? 1 : 0);
+        const PiecedReplace replaced = replaceWith(target, bytes, pieceSize);
+        ::_exit(replaced.wroteAfterFailure ? 4 : replaced.error ? 1 : 0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

@@ -209,11 +209,14 @@ void TestAddRecord::exactBytesGoBackWithTheRecord_data()
     QTest::newRow("CR before CR LF") << QByteArray("a\r\r\n");
     QTest::newRow("A0") << QByteArray("\xA0\xA0 x \xA0");
     QTest::newRow("all 256 byte values") << AllByteValues();
+    // Long enough to reach the file in many pieces, with a line end of every kind on their borders.
+    QTest::newRow("every byte value and CR LF, 300 KB") << QByteArray(AllByteValues() + "\r\n\r").repeated(1170);
 }
 
 void TestAddRecord::exactBytesGoBackWithTheRecord()
 {
-    // Guards against a save through the text box that changes any byte of the old log.
+    // Guards against a save through the text box that changes any byte of the old log, also where the
+    // text goes to the file piece by piece.
     QFETCH(QByteArray, bytes);
 
     const TempAppFolder folder(bytes);

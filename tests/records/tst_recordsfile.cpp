@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +63,22 @@ int FileMode(const QString &path)
     return int(status.st_mode & 07777);
 }
 
+// Hands the text to SaveRecords in pieces of the given sizes, in turn, the last size for the rest; all of
+// it as one view when no size is given.
+std::optional<FileError> SaveInPieces(const QString &text, const QList<qsizetype> &sizes)
+{
+    if (sizes.isEmpty())
+        return SaveRecords(text);
+    return SaveRecords([&text, &sizes](const std::function<void(QStringView)> &piece) {
+        QStringView rest(text);
+        for (qsizetype i = 0; !rest.isEmpty(); ++i) {
+            const qsizetype size = std::min(sizes.at(std::min(i, sizes.size() - 1)), rest.size());
+            piece(rest.first(size));
+            rest = rest.sliced(size);
+        }
+    });
+}
+
 void SetFileMode(const QString &path, int mode)
 {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
@@ -88,6 +106,8 @@ private Q_SLOTS:
     void saveKeepsPermissionBits_data();
     void saveKeepsPermissionBits();
     void saveCreatesADeletedFile();
+    void piecesSaveAsTheWholeText_data();
+    void piecesSaveAsTheWholeText();
     void interruptedSaveKeepsTheOldContent_data();
     void interruptedSaveKeepsTheOldContent();
     void eachCallUsesTheCurrentFolder();
@@ -328,21 +348,71 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QCOMPARE(folder.LogBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
 }
 
+void TestRecordsFile::piecesSaveAsTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("sizes");
+
+    // The bytes go to the file 65536 at a time.
+    constexpr qsizetype buffer = 65536;
+    const QString pair = u"\U0001F600"_s;
+    const QChar high(0xD83D);
+    const QString records = QString(Line(1) + Line(2) + Line(3)).repeated(2000);
+    QTest::newRow("records, one piece") << records << QList<qsizetype> {records.size()};
+    QTest::newRow("records, pieces of one character") << records.left(3000) << QList<qsizetype> {1};
+    QTest::newRow("records, uneven pieces") << records << QList<qsizetype> {7, buffer - 8, 2, buffer, 16384};
+    QTest::newRow("empty pieces among them") << records << QList<qsizetype> {0, 100, 0, buffer, 0, 5};
+    QTest::newRow("CR and LF in two pieces") << u"a\r\nb"_s << QList<qsizetype> {2, 3};
+    QTest::newRow("exactly a buffer") << QString(buffer, u'я') << QList<qsizetype> {buffer};
+    QTest::newRow("surrogate pair across the buffer's end")
+        << QString(buffer - 1, u'я') + pair + u"b"_s << QList<qsizetype> {buffer + 10};
+    QTest::newRow("surrogate pair on the buffer's end, the piece filling it first")
+        << QString(buffer - 1, u'я') + pair + u"b"_s << QList<qsizetype> {buffer - 1, 5};
+    QTest::newRow("two first halves, then a second, across the buffer's end")
+        << QString(buffer - 1, u'я') + high + pair + u"b"_s << QList<qsizetype> {buffer + 10};
+    QTest::newRow("lone first half ending the text") << QString(buffer - 1, u'я') + high << QList<qsizetype> {buffer};
+}
+
+void TestRecordsFile::piecesSaveAsTheWholeText()
+{
+    // Guards against a save in pieces that writes other bytes than the text as a whole: bytes lost or
+    // doubled where the buffer is written, a surrogate pair cut there (two "?"), or a missing final CR LF.
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, sizes);
+
+    const TempAppFolder folder(QByteArray("old"));
+    QVERIFY(!SaveInPieces(text, sizes));
+    const QByteArray saved = folder.LogBytes();
+    QVERIFY(!SaveRecords(text));
+    QCOMPARE(saved.size(), folder.LogBytes().size());
+    QCOMPARE(saved, folder.LogBytes());
+    QCOMPARE(saved, Cp1251::Encode(text) + "\r\n");
+}
+
 void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
 {
     QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<qsizetype>>("sizes");
 
-    // The new content is 100002 bytes; the file-size limit lets the write stop at these points.
-    QTest::newRow("nothing written") << 0;
-    QTest::newRow("one byte") << 1;
-    QTest::newRow("half") << 50001;
-    QTest::newRow("all but the final LF") << 100001;
+    // The new content is 100002 bytes, written 65536 at a time; the file-size limit lets the write stop
+    // at these points, with the text as a whole and in pieces.
+    const QList<QList<qsizetype>> pieces {{}, {1000}, {65536, 1}};
+    for (const QList<qsizetype> &sizes : pieces) {
+        const QByteArray given = sizes.isEmpty() ? QByteArray("whole") : "in pieces of " + QByteArray::number(sizes[0]);
+        QTest::addRow("nothing written, %s", given.constData()) << 0 << sizes;
+        QTest::addRow("one byte, %s", given.constData()) << 1 << sizes;
+        QTest::addRow("half, %s", given.constData()) << 50001 << sizes;
+        QTest::addRow("the first buffer and no more, %s", given.constData()) << 65536 << sizes;
+        QTest::addRow("all but the final LF, %s", given.constData()) << 100001 << sizes;
+    }
 }
 
 void TestRecordsFile::interruptedSaveKeepsTheOldContent()
 {
-    // Guards against a save that truncates the log first and so loses it when the write fails on the way.
+    // Guards against a save that truncates the log first and so loses it when the write fails on the way,
+    // or that takes a failure in one of its later writes for success.
     QFETCH(int, limit);
+    QFETCH(QList<qsizetype>, sizes);
 
     const QByteArray old = QByteArray("\r\n") + R1 + "\r\n" + R2 + "\r\n";
     const TempAppFolder folder(old);
@@ -356,7 +426,7 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
         const rlimit fileSize {rlim_t(limit), rlim_t(limit)};
         if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             _exit(2);
-        _exit(SaveRecords(text) ? 0 : 1);
+        _exit(SaveInPieces(text, sizes) ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
