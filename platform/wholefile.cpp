@@ -101,36 +101,6 @@ ContentWriter piecesInto(QFileDevice &file, const QString &path, std::optional<F
     };
 }
 
-bool folderWritable(const QString &file)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    return ::access(folder.constData(), W_OK) == 0;
-#else
-    return QFileInfo(QFileInfo(file).absolutePath()).isWritable();
-#endif
-}
-
-// A shared installation may let the player write the log but not the folder that holds it, so that no
-// new file can be made beside the log. The log is then overwritten in place: not truncated first, and
-// cut to its new length only at the end. A save adds a record at the end of the text, so the old
-// content is the beginning of the new one and stays whole while the rest is written.
-std::optional<FileError> overwriteInPlace(const QString &path, const QString &target, const ContentSource &content)
-{
-    QFile file(target);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return FileError {path, file.errorString()};
-    std::optional<FileError> failure;
-    content(piecesInto(file, path, failure));
-    if (failure)
-        return failure;
-    if (!file.resize(file.pos()))
-        return FileError {path, file.errorString()};
-#ifdef Q_OS_UNIX
-    ::fsync(file.handle());
-#endif
-    return std::nullopt;
-}
 } // namespace
 
 FileRead ReadWholeFile(const QString &path)
@@ -165,8 +135,6 @@ std::optional<FileError> ReplaceWholeFile(const QString &path, const ContentSour
     const QString target = QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path;
     if (auto refused = refuseReadOnly(target))
         return FileError {path, refused->reason};
-    if (QFileInfo::exists(target) && !folderWritable(target))
-        return overwriteInPlace(path, target, content);
 #ifdef Q_OS_UNIX
     struct stat before {
     };

@@ -20,9 +20,9 @@ FileRead ReadWholeFile(const QString &path);
 // Replaces the whole content of a file by writing a new file beside it and renaming it over the old one,
 // so that a failure at any moment leaves either the old content or the new one. Creates a missing file
 // but never a missing folder; refuses a file without write permission, also for root; keeps the file's
-// permission bits and, where it may, its owner; follows a symbolic link to the file it names. Where the
-// folder may not be written but the file may, the file is overwritten in place instead, without being
-// truncated first, so that content which begins with the old content never loses any of it.
+// permission bits and, where it may, its owner; follows a symbolic link to the file it names. A folder in
+// which no new file may be made refuses the replacement, also when the file itself could be written:
+// writing it in place could not keep it whole through a crash or a full disk.
 std::optional<FileError> ReplaceWholeFile(const QString &path, QByteArrayView bytes);
 
 // Writes the next piece of a new content; false once a write has failed, and every later call then writes

@@ -412,37 +412,25 @@ void TestWholeFile::failedWriteLeavesTheOldContent()
 
 void TestWholeFile::replaceInAFolderThePlayerMayNotWrite_data()
 {
-    QTest::addColumn<QByteArray>("old");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qsizetype>("sizeLimit");
-    QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<qsizetype>("pieceSize");
 
-    const QByteArray old = allBytes();
-    const QByteArray grown = old + QByteArray("\r\n record\r\n");
-    for (const qsizetype pieceSize : {qsizetype(0), qsizetype(100)}) {
-        const char *pieces = pieceSize == 0 ? "whole" : "in pieces";
-        QTest::addRow("grown, %s", pieces) << old << grown << qsizetype(0) << grown << pieceSize;
-        QTest::addRow("shorter, %s", pieces)
-            << old << QByteArray("short") << qsizetype(0) << QByteArray("short") << pieceSize;
-        QTest::addRow("empty, %s", pieces) << old << QByteArray() << qsizetype(0) << QByteArray() << pieceSize;
-        // A write that fails half-way through the new end keeps every old byte in front of it.
-        QTest::addRow("write fails after the old content, %s", pieces)
-            << old << grown.repeated(40) << qsizetype(4096) << grown.repeated(40).left(4096) << pieceSize;
-    }
+    const QByteArray grown = allBytes() + QByteArray("\r\n record\r\n");
+    QTest::newRow("grown, whole") << grown << qsizetype(0);
+    QTest::newRow("grown, in pieces") << grown << qsizetype(100);
+    QTest::newRow("shorter") << QByteArray("short") << qsizetype(0);
+    QTest::newRow("empty") << QByteArray() << qsizetype(0);
 }
 
 void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
 {
-    // Guards against a save that needs a new file beside the log and so fails in a shared installation
-    // whose folder belongs to root while the log is open to every player.
-    QFETCH(QByteArray, old);
+    // Guards against a save that, unable to make a file beside the log, writes the log in place, where a
+    // crash or a full disk would leave it half old and half new; it must be refused with a reason instead.
     QFETCH(QByteArray, bytes);
-    QFETCH(qsizetype, sizeLimit);
-    QFETCH(QByteArray, expected);
     QFETCH(qsizetype, pieceSize);
     if (!runningAsRoot())
         QSKIP("needs root to hand the folder to root and the save to another user");
+    const QByteArray old = allBytes();
     const QString folder = path(u"rek"_s);
     QVERIFY(QDir(m_dir->path()).mkdir(u"rek"_s));
     const QString target = folder + u"/rek.log"_s;
@@ -456,22 +444,16 @@ void TestWholeFile::replaceInAFolderThePlayerMayNotWrite()
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
-        if (sizeLimit > 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const struct rlimit limit {
-                rlim_t(sizeLimit), rlim_t(sizeLimit)
-            };
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(3);
-        }
         const PiecedReplace replaced = replaceWith(target, bytes, pieceSize);
-        ::_exit(replaced.wroteAfterFailure ? 4 : replaced.error ? 1 : 0);
+        ::_exit(!replaced.error ? 1 : replaced.error->reason.isEmpty() ? 2 : 0);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), sizeLimit > 0 ? 1 : 0);
-    QCOMPARE(contentOf(target), expected);
+    QVERIFY2(WEXITSTATUS(status) != 1, "the save went through without a file beside the log");
+    QVERIFY2(WEXITSTATUS(status) != 2, "the refusal gives no reason");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(contentOf(target), old);
     QCOMPARE(modeOf(target), mode_t(0666));
     QCOMPARE(entriesOf(folder), QStringList {u"rek.log"_s});
 }
