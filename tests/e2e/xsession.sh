@@ -255,13 +255,20 @@ own_clipboard() {
 
 # copy_text WINDOW X Y: the whole text of the text box at that place, copied out as a player would:
 # a click into it, Ctrl+A, Ctrl+C. Lines end in LF on the clipboard.
+# On a loaded machine the keys can reach the window before its click has put the focus into the box, so
+# a copy that brings nothing is tried again, as a player would.
 copy_text() {
-    local sentinel="clipboard-sentinel-$RANDOM$RANDOM"
+    local sentinel="clipboard-sentinel-$RANDOM$RANDOM" try
     own_clipboard "$sentinel"
-    focus_click "$1" "$2" "$3"
-    key ctrl+a ctrl+c
-    wait_until 10 clipboard_is_not "$sentinel" || fail "no text was copied from window $1"
-    clipboard
+    for try in 1 2 3; do
+        focus_click "$1" "$2" "$3"
+        key ctrl+a ctrl+c
+        if wait_until 5 clipboard_is_not "$sentinel"; then
+            clipboard
+            return
+        fi
+    done
+    fail "no text was copied from window $1"
 }
 
 # paste TEXT: types TEXT into the focused box through the clipboard, which carries any script.
