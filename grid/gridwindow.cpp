@@ -2,6 +2,7 @@
 
 #include "addrecord.h"
 #include "clickablelabel.h"
+#include "commandbutton.h"
 #include "desktopcolor.h"
 #include "dialogs.h"
 #include "endprogram.h"
@@ -24,18 +25,6 @@ QString cellName(int n)
 {
     const bool upper = n <= 5 || n == 23 || n == 25 || n >= 27;
     return (upper ? u"S"_s : u"s"_s) + QString::number(n);
-}
-
-// A screen reader speaks the spoken name; buttons with a word for a caption are named by it.
-QPushButton *makeButton(
-    QWidget *parent, const QString &name, const QString &caption, QRect place, const QString &spoken = QString())
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    button->setAccessibleName(spoken.isEmpty() ? caption : spoken);
-    return button;
 }
 
 ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
@@ -81,15 +70,15 @@ void GridWindow::createBoard()
 
 void GridWindow::createControls()
 {
-    m_command1 = makeButton(this, u"Command1"_s, u">"_s, TwipsRect(1080, 3240, 495, 255), u"вправо"_s);
-    m_command2 = makeButton(this, u"Command2"_s, u"<"_s, TwipsRect(120, 3240, 495, 255), u"влево"_s);
-    m_command3 = makeButton(this, u"Command3"_s, u"0к"_s, TwipsRect(600, 3240, 495, 255), u"проверить"_s);
-    m_command4 = makeButton(this, u"Command4"_s, u"||"_s, TwipsRect(600, 3480, 495, 375), u"вниз"_s);
-    m_command5 = makeButton(this, u"Command5"_s, u"||"_s, TwipsRect(600, 2880, 495, 375), u"вверх"_s);
-    m_command6 = makeButton(this, u"Command6"_s, u"Новая игра"_s, TwipsRect(2160, 2880, 1095, 375));
-    m_command7 = makeButton(this, u"Command7"_s, u"Выход"_s, TwipsRect(2160, 3600, 1095, 375));
-    m_command8 = makeButton(this, u"Command8"_s, u"Рекорды"_s, TwipsRect(2160, 3240, 1095, 375));
-    m_command9 = makeButton(this, u"Command9"_s, u"?"_s, TwipsRect(120, 3720, 255, 255), u"об игре"_s);
+    m_command1 = MakeCommandButton(this, u"Command1"_s, u">"_s, TwipsRect(1080, 3240, 495, 255), u"вправо"_s);
+    m_command2 = MakeCommandButton(this, u"Command2"_s, u"<"_s, TwipsRect(120, 3240, 495, 255), u"влево"_s);
+    m_command3 = MakeCommandButton(this, u"Command3"_s, u"0к"_s, TwipsRect(600, 3240, 495, 255), u"проверить"_s);
+    m_command4 = MakeCommandButton(this, u"Command4"_s, u"||"_s, TwipsRect(600, 3480, 495, 375), u"вниз"_s);
+    m_command5 = MakeCommandButton(this, u"Command5"_s, u"||"_s, TwipsRect(600, 2880, 495, 375), u"вверх"_s);
+    m_command6 = MakeCommandButton(this, u"Command6"_s, u"Новая игра"_s, TwipsRect(2160, 2880, 1095, 375));
+    m_command7 = MakeCommandButton(this, u"Command7"_s, u"Выход"_s, TwipsRect(2160, 3600, 1095, 375));
+    m_command8 = MakeCommandButton(this, u"Command8"_s, u"Рекорды"_s, TwipsRect(2160, 3240, 1095, 375));
+    m_command9 = MakeCommandButton(this, u"Command9"_s, u"?"_s, TwipsRect(120, 3720, 255, 255), u"об игре"_s);
 
     auto *label1 = new QLabel(u"Попыток:"_s, this);
     label1->setObjectName(u"Label1"_s);

@@ -1,6 +1,7 @@
 #include "numberwindow.h"
 
 #include "addrecord.h"
+#include "commandbutton.h"
 #include "endprogram.h"
 #include "exacttextbox.h"
 #include "fixedwindow.h"
@@ -21,16 +22,6 @@ const QString NumberWindow::StartText
 
 namespace
 {
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect place)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    button->setAccessibleName(caption);
-    return button;
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, QRect place)
 {
     auto *label = new QLabel(caption, parent);
@@ -71,11 +62,7 @@ void NumberWindow::createControls()
     m_text1 = new ExactTextBox(this);
     m_text1->setObjectName(u"Text1"_s);
     m_text1->setGeometry(TwipsRect(120, 120, 4455, 1455));
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text1->setReadOnly(true);
-    m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text1->Lock();
     // Not a stop of the Tab key, so that the focus starts in the input box; a click still selects in it.
     m_text1->setFocusPolicy(Qt::ClickFocus);
     m_text1->SetText(m_game.Transcript());
@@ -87,10 +74,10 @@ void NumberWindow::createControls()
     green.setColor(QPalette::Base, QColor(0, 192, 0));
     m_text2->setPalette(green);
 
-    m_command1 = makeButton(this, u"Command1"_s, u"ОК"_s, TwipsRect(2400, 1680, 495, 375));
-    m_command2 = makeButton(this, u"Command2"_s, u"Новая игра"_s, TwipsRect(120, 2160, 1215, 255));
-    m_command3 = makeButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
-    m_command4 = makeButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
+    m_command1 = MakeCommandButton(this, u"Command1"_s, u"ОК"_s, TwipsRect(2400, 1680, 495, 375));
+    m_command2 = MakeCommandButton(this, u"Command2"_s, u"Новая игра"_s, TwipsRect(120, 2160, 1215, 255));
+    m_command3 = MakeCommandButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
+    m_command4 = MakeCommandButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
 
     // What a screen reader speaks: the buttons and Label1 go by their captions, the text boxes and the
     // counter by what they are. The counter's name would hide its number, so the number goes with it

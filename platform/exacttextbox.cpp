@@ -63,7 +63,18 @@ char16_t *fromDocument(const char16_t *in, const char16_t *const end, char16_t *
 }
 } // namespace
 
-ExactTextBox::ExactTextBox(QWidget *parent) : QPlainTextEdit(parent) { }
+ExactTextBox::ExactTextBox(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void ExactTextBox::Lock()
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
 
 QString ExactTextBox::ToDocumentText(QStringView text)
 {

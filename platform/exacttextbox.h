@@ -11,10 +11,14 @@
 // its plain text turns U+00A0 into a space, so this is the one place that knows how the document
 // stores a text: a CR LF is a paragraph break, a lone CR or LF is shown as its control picture
 // (U+240D, U+240A), which no Windows-1251 text can hold, and is mapped back when the text is read.
+// Long lines wrap at the box's width, and the box has a vertical scroll bar only.
 class ExactTextBox : public QPlainTextEdit
 {
 public:
     explicit ExactTextBox(QWidget *parent = nullptr);
+
+    // Read-only for the player, who can still place the caret, select and copy.
+    void Lock();
 
     // Takes the pieces of a text in order, as ReadText hands them.
     using PieceReader = std::function<void(QStringView piece)>;

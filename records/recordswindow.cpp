@@ -17,13 +17,8 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
 
     m_text1->setObjectName(u"Text1"_s);
     m_text1->setGeometry(TwipsRect(0, 0, settings.textWidth, settings.textHeight));
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    if (!settings.editable) {
-        m_text1->setReadOnly(true);
-        m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    }
+    if (!settings.editable)
+        m_text1->Lock();
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)
