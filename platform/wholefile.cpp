@@ -1,5 +1,7 @@
 #include "wholefile.h"
 
+#include "systemreason.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,11 +17,6 @@
 
 namespace
 {
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString notAPlainFile()
 {
     return QCoreApplication::translate("WholeFile", "Not a regular file");
@@ -32,7 +29,7 @@ QString notAPlainFile()
 std::optional<FileError> refuseNotPlain(const QString &path, const struct stat &status)
 {
     if (S_ISDIR(status.st_mode))
-        return FileError {path, systemReason(EISDIR)};
+        return FileError {path, SystemReason(EISDIR)};
     if (!S_ISREG(status.st_mode))
         return FileError {path, notAPlainFile()};
     return std::nullopt;
@@ -52,11 +49,11 @@ std::optional<FileError> refuseReadOnly(const QString &path)
             return refused;
     }
     if (S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return FileError {path, systemReason(EACCES)};
+        return FileError {path, SystemReason(EACCES)};
 #else
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && !info.isWritable())
-        return FileError {path, systemReason(EACCES)};
+        return FileError {path, SystemReason(EACCES)};
 #endif
     return std::nullopt;
 }
@@ -114,7 +111,7 @@ FileRead ReadWholeFile(const QString &path)
     }
 #else
     if (QFileInfo(path).isDir())
-        return {{}, FileError {path, systemReason(EISDIR)}};
+        return {{}, FileError {path, SystemReason(EISDIR)}};
 #endif
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
