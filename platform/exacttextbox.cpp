@@ -4,7 +4,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <array>
 
 namespace
 {
@@ -84,28 +83,6 @@ QString ExactTextBox::ToDocumentText(QStringView text)
     return result;
 }
 
-void ExactTextBox::FromDocumentText(QStringView documentText, const PieceReader &piece)
-{
-    // Each piece is made in a small buffer of its own, which stays in the processor's cache where a copy
-    // of the whole text would not. It holds the exact text of PieceSize characters of the document, and
-    // one more in front: the first half of a surrogate pair that the last piece kept back.
-    std::array<char16_t, 1 + 2 * PieceSize> buffer;
-    char16_t *const start = buffer.data();
-    const char16_t *in = documentText.utf16();
-    const char16_t *const end = in + documentText.size();
-    qsizetype kept = 0;
-    while (in != end) {
-        const char16_t *const stop = end - in > PieceSize ? in + PieceSize : end;
-        char16_t *const out = fromDocument(in, stop, start + kept);
-        in = stop;
-        const bool splitsPair = in != end && QChar::isHighSurrogate(out[-1]);
-        piece(QStringView(start, out - (splitsPair ? 1 : 0)));
-        kept = splitsPair ? 1 : 0;
-        if (splitsPair)
-            *start = out[-1];
-    }
-}
-
 QString ExactTextBox::FromDocumentText(QStringView documentText)
 {
     qsizetype breaks = 0;
@@ -120,11 +97,6 @@ QString ExactTextBox::FromDocumentText(QStringView documentText)
 QString ExactTextBox::Text() const
 {
     return FromDocumentText(document()->toRawText());
-}
-
-void ExactTextBox::ReadText(const PieceReader &piece) const
-{
-    FromDocumentText(document()->toRawText(), piece);
 }
 
 void ExactTextBox::SetText(QStringView text)
@@ -143,5 +115,25 @@ void ExactTextBox::AppendText(QStringView text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    cursor.insertText(ToDocumentText(text));
+}
+
+int ExactTextBox::documentEnd() const
+{
+    return document()->characterCount() - 1;
+}
+
+QString ExactTextBox::textFrom(int position) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    return FromDocumentText(cursor.selectedText());
+}
+
+void ExactTextBox::insertText(int position, QStringView text)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
     cursor.insertText(ToDocumentText(text));
 }

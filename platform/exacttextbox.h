@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-
 // A multi-line text box whose text comes back exactly as it was set: CR LF pairs, lone CR and LF, and
 // every other character. Qt's text document turns every kind of line end into a paragraph break and
 // its plain text turns U+00A0 into a space, so this is the one place that knows how the document
@@ -20,28 +18,22 @@ public:
     // Read-only for the player, who can still place the caret, select and copy.
     void Lock();
 
-    // Takes the pieces of a text in order, as ReadText hands them.
-    using PieceReader = std::function<void(QStringView piece)>;
-
-    // The number of characters of the document that go into one piece of its exact text.
-    static constexpr qsizetype PieceSize = 16 * 1024;
-
     QString Text() const;
     void SetText(QStringView text);
     // The same for a text that is no longer needed: it is turned into the document's form where it
     // stands, so that a large log is not held twice while it loads.
     void SetText(QString &&text);
 
-    // The text, handed to `piece` in order about PieceSize characters at a time, without a copy of the
-    // whole exact text: the save of a large log encodes it as it comes. No piece ends between the two
-    // halves of a surrogate pair.
-    void ReadText(const PieceReader &piece) const;
-
     // Appends at the end without setting the whole text again and without moving the view.
     void AppendText(QStringView text);
 
+    // The document's positions, for the parts of a text that a caller keeps apart: the end of the text,
+    // the exact text from a position to the end, and an exact text put in at a position. A position at
+    // which a part was appended is where that part starts.
+    int documentEnd() const;
+    QString textFrom(int position) const;
+    void insertText(int position, QStringView text);
+
     static QString ToDocumentText(QStringView text);
     static QString FromDocumentText(QStringView documentText);
-    // The same in pieces, as ReadText hands them.
-    static void FromDocumentText(QStringView documentText, const PieceReader &piece);
 };

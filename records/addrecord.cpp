@@ -3,13 +3,12 @@
 #include "busycursor.h"
 #include "cp1251.h"
 #include "dialogs.h"
-#include "exacttextbox.h"
 #include "failuremessage.h"
 #include "recordline.h"
-#include "recordsfile.h"
 #include "recordswindow.h"
 #include "recordswindowholder.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -37,22 +36,26 @@ bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &a
     // paragraph separators, the pictures of CR and LF), and a name with one of them would otherwise
     // be saved as a line end instead of the "?" that stands for any character Windows-1251 lacks.
     const QString storableName = Cp1251::Decode(Cp1251::Encode(name));
-    window->Text1()->AppendText(RecordLine(storableName, attemptsText, detailLabel, value));
+    window->appendRecord(RecordLine(storableName, attemptsText, detailLabel, value));
     // 4.
     window->show();
     // 5.
     command1.setEnabled(false);
-    // 6.
-    std::optional<FileError> failure;
+    // 6. While another program holds the log, the windows are repainted but take no input.
+    SavedRecords saved;
     {
         const BusyCursor busy;
-        // The text goes from the document to the file piece by piece, without a copy of the whole.
-        const ExactTextBox *text1 = window->Text1();
-        failure = SaveRecords([text1](const ExactTextBox::PieceReader &piece) { text1->ReadText(piece); });
+        LockWait wait;
+        wait.whileWaiting = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        saved = window->save(wait);
     }
-    if (failure) {
-        dialogs.ShowMessage(SaveFailureMessage(*failure));
+    if (saved.error) {
+        dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
         return false;
     }
+    if (!saved.keptCopy.isEmpty())
+        dialogs.ShowMessage(KeptCopyMessage(saved.keptCopy));
     return true;
 }

@@ -17,7 +17,25 @@ QString LoadFailureMessage(const FileError &error)
     return describe(u"Не удалось прочитать файл рекордов:"_s, error);
 }
 
-QString SaveFailureMessage(const FileError &error)
+QString SaveFailureMessage(const FileError &error, const QString &keptCopy)
 {
-    return describe(u"Не удалось записать файл рекордов, запись не сохранена:"_s, error);
+    QString message = describe(u"Не удалось записать файл рекордов, запись не сохранена:"_s, error);
+    if (!keptCopy.isEmpty())
+        message += u"\n\nПрежнее содержимое файла сохранено в файле:\n"_s + QDir::toNativeSeparators(keptCopy);
+    return message;
+}
+
+QString KeptCopyMessage(const QString &keptCopy)
+{
+    return u"Файл рекордов был изменён другой программой. Запись сохранена, а прежнее содержимое файла "
+           u"сохранено в файле:\n"_s
+        + QDir::toNativeSeparators(keptCopy);
+}
+
+QString UnfinishedRewritesMessage(const QStringList &copies)
+{
+    QString message = u"Прошлая запись файла рекордов не была завершена. Его прежнее содержимое сохранено:"_s;
+    for (const QString &copy : copies)
+        message += u"\n"_s + QDir::toNativeSeparators(copy);
+    return message;
 }

@@ -1,55 +1,240 @@
 #include "recordsfile.h"
 
+#include "appendjournal.h"
 #include "cp1251.h"
+#include "logcopies.h"
 #include "recordspath.h"
-#include "wholefile.h"
 
-#include <algorithm>
-
-LoadedRecords LoadRecords()
+namespace
 {
-    FileRead read = ReadWholeFile(RecordsPath());
-    if (read.error)
-        return {QString(), read.error};
-    return {Cp1251::Decode(read.bytes), std::nullopt};
+const QByteArray LineEnd = "\r\n";
+
+enum class Change { Unchanged, Grown, Changed, Created };
+
+std::variant<QByteArray, FileError> readAll(const LockedFile &file)
+{
+    return file.read(0, file.size());
+}
+
+KnownLog knownNow(const LockedFile &file, qint64 textLength)
+{
+    KnownLog known;
+    known.identity = file.identity();
+    known.size = file.size();
+    const qint64 tailSize = std::min<qint64>(known.size, KnownLog::TailSize);
+    auto tail = file.read(known.size - tailSize, tailSize);
+    if (auto *bytes = std::get_if<QByteArray>(&tail))
+        known.tail = *bytes;
+    known.textLength = std::min(textLength, known.size);
+    return known;
+}
+
+// Whether the file is the one the window knew, with the known bytes at its end where they were.
+Change compare(const LockedFile &file, const KnownLog &known)
+{
+    if (file.created())
+        return Change::Created;
+    if (known.size < 0 || file.identity() != known.identity)
+        return Change::Changed;
+    const qint64 size = file.size();
+    const qint64 beyond = known.size - known.textLength;
+    if (size < known.size || beyond < 0 || beyond > known.tail.size())
+        return Change::Changed;
+    auto tail = file.read(known.size - known.tail.size(), known.tail.size());
+    if (std::holds_alternative<FileError>(tail) || std::get<QByteArray>(tail) != known.tail)
+        return Change::Changed;
+    return size == known.size ? Change::Unchanged : Change::Grown;
+}
+
+std::optional<FileError> appendJournaled(LockedFile &file, QByteArrayView bytes)
+{
+    const bool noted = AppendJournal::Begin(file, bytes);
+    std::optional<FileError> error = file.append(bytes);
+    if (noted)
+        AppendJournal::End();
+    return error;
+}
+
+// Writes `content` over the file's current bytes `current`: only the new end when it extends them, by
+// rename where that keeps the file as it is, else in place, guarded by a copy until done. With
+// `keepCopy`, the replaced bytes stay as a copy, named in `keptCopy`.
+std::optional<FileError> writeWhole(
+    LockedFile &file, const QByteArray &current, const QByteArray &content, bool keepCopy, QString &keptCopy)
+{
+    if (content.startsWith(current))
+        return appendJournaled(file, QByteArrayView(content).sliced(current.size()));
+    if (file.mayReplace()) {
+        if (keepCopy) {
+            auto copy = LogCopies::Keep(current, false);
+            if (auto *error = std::get_if<FileError>(&copy))
+                return *error;
+            keptCopy = std::get<QString>(copy);
+        }
+        bool refused = false;
+        std::optional<FileError> error = file.replace(content, refused);
+        if (!refused)
+            return error;
+    }
+    auto guard = LogCopies::Keep(current, true);
+    if (auto *error = std::get_if<FileError>(&guard))
+        return *error;
+    const QString unfinished = std::get<QString>(guard);
+    if (auto error = file.overwrite(content)) {
+        // The old content back in place; failing that, the copy says where it is.
+        const bool restored = !file.overwrite(current);
+        keptCopy = LogCopies::Finish(unfinished, !restored || !keptCopy.isEmpty());
+        return error;
+    }
+    const QString kept = LogCopies::Finish(unfinished, keepCopy);
+    if (keptCopy.isEmpty())
+        keptCopy = kept;
+    return std::nullopt;
+}
+
+std::variant<LockedFile, FileError> openForSave(const LockWait &wait)
+{
+    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
+    if (auto *file = std::get_if<LockedFile>(&opened)) {
+        if (auto error = AppendJournal::Recover(*file))
+            return *error;
+    }
+    return opened;
+}
+
+std::optional<FileError> finish(LockedFile &file, KnownLog &known, std::optional<FileError> error)
+{
+    if (error)
+        return error;
+    known = knownNow(file, file.size() - LineEnd.size());
+    return file.close();
+}
+
+// The save of a window's text when the file is as known or has only grown: the window's text as it would
+// begin had it known the file as it is now, and the bytes of the file that the text's end overlaps.
+struct Base {
+    QByteArray grown;
+    QByteArray overlap;
+};
+
+std::variant<Base, FileError> baseOf(const LockedFile &file, const KnownLog &known, Change change)
+{
+    // The bytes of the known file beyond the window's known text: the CR LF that a save added.
+    const QByteArray suffix = known.tail.right(known.size - known.textLength);
+    QByteArray grown = suffix;
+    if (change == Change::Grown) {
+        auto read = file.read(known.size, file.size() - known.size);
+        if (auto *error = std::get_if<FileError>(&read))
+            return *error;
+        grown += std::get<QByteArray>(read);
+    }
+    // As a window that had saved the file as it is now: its text without the CR LF at the end.
+    if (!suffix.isEmpty() && grown.endsWith(suffix)) {
+        grown.chop(suffix.size());
+        return Base {grown, suffix};
+    }
+    return Base {grown, QByteArray()};
+}
+} // namespace
+
+LoadedRecords LoadRecords(const LockWait &wait)
+{
+    if (AppendJournal::Pending()) {
+        auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
+        if (auto *file = std::get_if<LockedFile>(&opened))
+            AppendJournal::Recover(*file);
+    }
+    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
+    if (auto *error = std::get_if<FileError>(&opened))
+        return {QString(), KnownLog(), *error};
+    LockedFile &file = std::get<LockedFile>(opened);
+    auto bytes = readAll(file);
+    if (auto *error = std::get_if<FileError>(&bytes))
+        return {QString(), KnownLog(), *error};
+    const KnownLog known = knownNow(file, file.size());
+    if (auto error = file.close())
+        return {QString(), KnownLog(), *error};
+    return {Cp1251::Decode(std::get<QByteArray>(bytes)), known, std::nullopt};
+}
+
+namespace
+{
+SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockWait &wait)
+{
+    SavedRecords saved;
+    auto opened = openForSave(wait);
+    if (auto *error = std::get_if<FileError>(&opened)) {
+        saved.error = *error;
+        return saved;
+    }
+    LockedFile &file = std::get<LockedFile>(opened);
+    const Change change = compare(file, known);
+
+    if (change == Change::Created) {
+        saved.error = finish(file, known, file.overwrite(QByteArray(Cp1251::Encode(text.whole()) + LineEnd)));
+        return saved;
+    }
+    if (change == Change::Changed) {
+        auto current = readAll(file);
+        if (auto *error = std::get_if<FileError>(&current)) {
+            saved.error = *error;
+            return saved;
+        }
+        const QByteArray content = Cp1251::Encode(text.whole()) + LineEnd;
+        saved.error
+            = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, true, saved.keptCopy));
+        return saved;
+    }
+
+    auto based = baseOf(file, known, change);
+    if (auto *error = std::get_if<FileError>(&based)) {
+        saved.error = *error;
+        return saved;
+    }
+    const Base &base = std::get<Base>(based);
+    saved.grown = Cp1251::Decode(base.grown);
+    if (text.added) {
+        const QByteArray added = Cp1251::Encode(*text.added) + LineEnd;
+        if (added.startsWith(base.overlap)) {
+            saved.error = finish(file, known, appendJournaled(file, QByteArrayView(added).sliced(base.overlap.size())));
+            return saved;
+        }
+    }
+    // The whole text, with the other programs' records where the window takes them in.
+    QString whole = text.whole();
+    const qsizetype at = text.added ? known.textLength : whole.size() - text.lastRecordLength;
+    whole.insert(std::clamp<qsizetype>(at, 0, whole.size()), saved.grown);
+    auto current = readAll(file);
+    if (auto *error = std::get_if<FileError>(&current)) {
+        saved.error = *error;
+        return saved;
+    }
+    saved.error = finish(file, known,
+        writeWhole(file, std::get<QByteArray>(current), Cp1251::Encode(whole) + LineEnd, false, saved.keptCopy));
+    return saved;
+}
+
+} // namespace
+
+SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWait &wait)
+{
+    SavedRecords saved = saveUnderLock(known, text, wait);
+    // What the file grew by is in the window's text only once the file holds it after the window's text.
+    if (saved.error)
+        saved.grown.clear();
+    return saved;
 }
 
 std::optional<FileError> SaveRecords(QStringView text)
 {
-    return SaveRecords([text](const std::function<void(QStringView)> &piece) { piece(text); });
-}
-
-std::optional<FileError> SaveRecords(const TextInPieces &text)
-{
-    return ReplaceWholeFile(RecordsPath(), [&text](const ContentWriter &write) {
-        // One character makes at most one byte, so a buffer of this many bytes takes as many characters;
-        // it is written whenever full, and what is left over at the end.
-        constexpr qsizetype bufferSize = 64 * 1024;
-        QByteArray buffer(bufferSize, Qt::Uninitialized);
-        char *const start = buffer.data();
-        char *out = start;
-        bool writing = true;
-        const auto flush = [&] {
-            writing = writing && write(QByteArrayView(start, out - start));
-            out = start;
-        };
-        const auto encode = [&](QStringView piece) {
-            while (writing && !piece.isEmpty()) {
-                qsizetype part = std::min(bufferSize - (out - start), piece.size());
-                // A surrogate pair is one character and one byte: it goes into the next buffer whole.
-                if (part < piece.size() && part > 0 && piece[part - 1].isHighSurrogate())
-                    --part;
-                if (part == 0) {
-                    flush();
-                    continue;
-                }
-                out = Cp1251::EncodeInto(piece.first(part), out);
-                piece = piece.sliced(part);
-            }
-        };
-        text(encode);
-        encode(u"\r\n");
-        if (writing && out != start)
-            flush();
-    });
+    auto opened = openForSave(LockWait());
+    if (auto *error = std::get_if<FileError>(&opened))
+        return *error;
+    LockedFile &file = std::get<LockedFile>(opened);
+    auto current = readAll(file);
+    if (auto *error = std::get_if<FileError>(&current))
+        return *error;
+    QString keptCopy;
+    KnownLog known;
+    return finish(
+        file, known, writeWhole(file, std::get<QByteArray>(current), Cp1251::Encode(text) + LineEnd, false, keptCopy));
 }

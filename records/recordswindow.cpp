@@ -5,6 +5,9 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QTextDocument>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +22,69 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->setGeometry(TwipsRect(0, 0, settings.textWidth, settings.textHeight));
     if (!settings.editable)
         m_text1->Lock();
+    // Every edit of the player's pushes a step onto the undo history; the program's own edits are guarded.
+    connect(m_text1->document(), &QTextDocument::undoCommandAdded, this, [this] {
+        if (!m_changing)
+            m_edited = true;
+    });
+}
+
+template<typename Change>
+void RecordsWindow::change(Change &&apply)
+{
+    m_changing = true;
+    std::forward<Change>(apply)();
+    m_changing = false;
+    m_text1->document()->clearUndoRedoStacks();
+}
+
+void RecordsWindow::load(LoadedRecords loaded)
+{
+    change([&] { m_text1->SetText(std::move(loaded.text)); });
+    m_known = loaded.known;
+    m_knownEnd = m_text1->documentEnd();
+    m_lastRecordStart = m_knownEnd;
+    m_edited = false;
+}
+
+void RecordsWindow::appendRecord(const QString &line)
+{
+    change([&] {
+        m_lastRecordStart = m_text1->documentEnd();
+        m_text1->AppendText(line);
+    });
+    m_lastRecordLength = line.size();
+}
+
+SavedRecords RecordsWindow::save(const LockWait &wait)
+{
+    RecordsText text;
+    if (!m_edited)
+        text.added = m_text1->textFrom(m_knownEnd);
+    text.whole = [this] {
+        return m_text1->Text();
+    };
+    text.lastRecordLength = m_lastRecordLength;
+
+    m_saving = true;
+    SavedRecords saved = SaveRecords(m_known, text, wait);
+    m_saving = false;
+    if (saved.error)
+        return saved;
+    if (!saved.grown.isEmpty())
+        change([&] { m_text1->insertText(m_edited ? m_lastRecordStart : m_knownEnd, saved.grown); });
+    m_knownEnd = m_text1->documentEnd();
+    m_lastRecordStart = m_knownEnd;
+    m_edited = false;
+    return saved;
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     m_closed = event->isAccepted();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "knownlog.h"
+#include "lockedfile.h"
+#include "recordsfile.h"
 #include "recordswindowsettings.h"
 
 #include <QWidget>
@@ -8,6 +11,10 @@ class ExactTextBox;
 
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
 // its text when the player closes it.
+//
+// It knows which part of its text the log held when it was loaded or last saved, and whether the player
+// has changed the text since, so that a save of a new record hands over only the record, and takes in
+// the records that other programs added to the log meanwhile.
 class RecordsWindow : public QWidget
 {
 public:
@@ -18,10 +25,33 @@ public:
     // Closed by the player: Qt destroys the window a moment later, but it is gone already.
     bool Closed() const { return m_closed; }
 
+    // Load: the log's text, which moves no caret and scrolls nothing.
+    void load(LoadedRecords loaded);
+
+    // A record at the end of the text. The player's undo history starts after it.
+    void appendRecord(const QString &line);
+
+    // Stores the text in the log, taking in at the end of the known text (before the last record, when the
+    // player has changed the text) what other programs added to the log. The window cannot be closed
+    // while the save waits for the log's lock.
+    SavedRecords save(const LockWait &wait);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Changes of the text that are the program's own, not the player's.
+    template<typename Change>
+    void change(Change &&apply);
+
     ExactTextBox *m_text1;
     bool m_closed = false;
+    bool m_saving = false;
+    KnownLog m_known;
+    // Where in the document the known text ends, and where the last record starts.
+    int m_knownEnd = 0;
+    int m_lastRecordStart = 0;
+    qsizetype m_lastRecordLength = 0;
+    bool m_edited = false;
+    bool m_changing = false;
 };

@@ -2,7 +2,6 @@
 
 #include "busycursor.h"
 #include "dialogs.h"
-#include "exacttextbox.h"
 #include "failuremessage.h"
 #include "recordsfile.h"
 #include "recordswindow.h"
@@ -39,7 +38,7 @@ RecordsWindow *RecordsWindowHolder::Obtain()
     auto *window = new RecordsWindow(m_settings);
     {
         const BusyCursor busy;
-        window->Text1()->SetText(std::move(loaded.text));
+        window->load(std::move(loaded));
     }
     m_window = window;
     return window;

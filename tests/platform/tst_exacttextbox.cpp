@@ -49,8 +49,8 @@ private Q_SLOTS:
     void appendTextKeepsCaretAndView();
     void typedLineBreakReadsAsCrLf_data();
     void typedLineBreakReadsAsCrLf();
-    void piecesMakeTheWholeText_data();
-    void piecesMakeTheWholeText();
+    void partsFromAPosition_data();
+    void partsFromAPosition();
     void movedTextIsSetAsAnyOther();
 };
 
@@ -172,66 +172,58 @@ void TestExactTextBox::typedLineBreakReadsAsCrLf()
     QCOMPARE(visible(box.Text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
 }
 
-void TestExactTextBox::piecesMakeTheWholeText_data()
+void TestExactTextBox::partsFromAPosition_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("appended");
 
-    constexpr qsizetype piece = ExactTextBox::PieceSize;
     const QString pair = u"\U0001F600"_s;
     const QChar high(0xD83D);
+    const QString record = u"\r\n Имя: a Попыток: 1 Квадрат: 2"_s;
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("shorter than a piece") << u"\r\n Имя: a\r\n"_s << QString();
-    QTest::newRow("exactly one piece") << filler(piece) << QString();
-    QTest::newRow("one more than a piece") << filler(piece) << u"x"_s;
-    QTest::newRow("surrogate pair across the border") << filler(piece - 1) + pair + u"b"_s << QString();
-    QTest::newRow("surrogate pair ending the piece") << filler(piece - 2) + pair + u"b"_s << QString();
-    QTest::newRow("surrogate pair starting the next piece") << filler(piece) + pair << QString();
-    QTest::newRow("two first halves, then a second, across the border")
-        << filler(piece - 1) + high + pair + u"b"_s << QString();
-    QTest::newRow("lone first half ending the text") << filler(piece - 1) + high << QString();
-    QTest::newRow("piece ending with a paragraph break") << filler(piece - 1) + u"\r\nb"_s << QString();
-    QTest::newRow("paragraph break starting the next piece") << filler(piece) + u"\r\nb"_s << QString();
-    QTest::newRow("text ending with a paragraph break on the border") << filler(piece - 1) + u"\r\n"_s << QString();
-    // Two appends leave a lone CR and a lone LF side by side in the document: one on each side of the border.
-    QTest::newRow("CR LF across the border") << filler(piece - 1) + u"\r"_s << u"\nb"_s;
-    QTest::newRow("lone LF on the border") << filler(piece - 1) + u"\nb"_s << QString();
+    QTest::newRow("a record after nothing") << QString() << record;
+    QTest::newRow("a record after a loaded log") << u"\r\n Имя: b\r\n"_s << record;
+    QTest::newRow("a record after a saved one") << record << record;
+    QTest::newRow("CR before, LF after") << u"a\r"_s << u"\nb"_s;
+    QTest::newRow("CR LF before, lone LF after") << u"a\r\n"_s << u"\n"_s;
+    QTest::newRow("lone CR at the end of the part") << u"a"_s << u"b\r"_s;
+    QTest::newRow("surrogate pair after the position") << u"a"_s << pair + u"b"_s;
+    QTest::newRow("first half before, pair after") << QString(high) << pair;
+    QTest::newRow("no-break spaces") << u"\u00A0"_s << u"\u00A0 \u00A0"_s;
+    QTest::newRow("a long log before") << filler(100'000) + u"\r\n"_s << record;
 
     QRandomGenerator random(2029);
     const QList<QString> parts {u"\r\n"_s, u"\r"_s, u"\n"_s, u"\u00A0"_s, pair, QString(high), u"Имя: "_s, u"x"_s};
-    for (const int pieces : {3, 7}) {
-        QString text;
-        while (text.size() < pieces * piece + piece / 2)
-            text += parts.at(random.bounded(int(parts.size())));
-        QTest::addRow("%d pieces of every kind of character", pieces) << text << QString();
+    for (int row = 0; row < 8; ++row) {
+        QString before;
+        QString appended;
+        for (int n = random.bounded(40); n > 0; --n)
+            before += parts.at(random.bounded(int(parts.size())));
+        for (int n = random.bounded(40); n > 0; --n)
+            appended += parts.at(random.bounded(int(parts.size())));
+        QTest::addRow("every kind of character, %d", row) << before << appended;
     }
 }
 
-void TestExactTextBox::piecesMakeTheWholeText()
+void TestExactTextBox::partsFromAPosition()
 {
-    // Guards against a text handed out in pieces that differs from the whole: a character lost or doubled
-    // on a border, a surrogate pair cut in two (saved as two "?"), or a line break split or doubled there.
+    // Guards against the part of a text after a position, or a text put in there, that differs from the
+    // exact text: a character lost or doubled at the position, a surrogate pair cut in two (saved as two
+    // "?"), or a line break split, joined or doubled there.
     QFETCH(QString, before);
     QFETCH(QString, appended);
 
     ExactTextBox box;
     box.SetText(before);
+    const int position = box.documentEnd();
     box.AppendText(appended);
-    QStringList pieces;
-    box.ReadText([&pieces](QStringView piece) { pieces.append(piece.toString()); });
+    QCOMPARE(visible(box.textFrom(position)), visible(appended));
+    QCOMPARE(box.textFrom(box.documentEnd()), QString());
 
-    const QString expected = before + appended;
-    const QString whole = pieces.join(QString());
-    QCOMPARE(whole.size(), expected.size());
-    QCOMPARE(whole, expected);
-    QCOMPARE(whole, box.Text());
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        QVERIFY2(!pieces.at(i).isEmpty(), "an empty piece");
-        if (i + 1 < pieces.size()) {
-            QVERIFY2(!pieces.at(i).back().isHighSurrogate() || !pieces.at(i + 1).front().isLowSurrogate(),
-                qPrintable(u"piece %1 ends inside a surrogate pair"_s.arg(i)));
-        }
-    }
+    const QString inserted = u"\r\n Имя: вставка\r\n\r"_s;
+    box.insertText(position, inserted);
+    QCOMPARE(visible(box.Text()), visible(before + inserted + appended));
+    QCOMPARE(visible(box.textFrom(position)), visible(inserted + appended));
 }
 
 void TestExactTextBox::movedTextIsSetAsAnyOther()

@@ -1,20 +1,25 @@
 #include "addrecord.h"
 #include "cp1251.h"
 #include "exacttextbox.h"
+#include "failuremessage.h"
 #include "gridwindow.h"
 #include "numberwindow.h"
 #include "recordline.h"
 #include "recordswindow.h"
 #include "recordswindowholder.h"
 #include "scripteddialogs.h"
+#include "systemreason.h"
 #include "tempappfolder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +44,12 @@ void CloseByPlayer(QWidget *window)
 {
     QVERIFY(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray ContentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 QByteArray Bytes(const QString &text)
@@ -131,7 +142,12 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QVERIFY(program.Win(u"7"_s, 12));
 
     QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
-    QVERIFY(program.dialogs.messages.isEmpty());
+    // The file changed while the name was asked: what it held is kept, and the message says where.
+    const QStringList copies = TempAppFolder::Copies();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ContentOf(copies.first()), QByteArray("written while the name was asked"));
+    QCOMPARE(program.dialogs.messages, QStringList {KeptCopyMessage(copies.first())});
+    QVERIFY(program.dialogs.messages.first().contains(QDir::toNativeSeparators(copies.first())));
     QVERIFY(existedHidden);
     QCOMPARE(textDuringPrompt, Cp1251::Decode(old));
     QVERIFY(enabledDuringPrompt);
@@ -159,6 +175,8 @@ void TestAddRecord::openWindowIsNotReadAgain()
     QCOMPARE(program.holder.Existing(), window);
     QCOMPARE(Form2Windows().size(), 1);
     QCOMPARE(folder.LogBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, Number, 10000)) + "\r\n");
+    QCOMPARE(TempAppFolder::Copies().size(), 1);
+    QCOMPARE(ContentOf(TempAppFolder::Copies().first()), QByteArray("changed by the other program"));
 }
 
 void TestAddRecord::growth_data()
@@ -332,8 +350,10 @@ void TestAddRecord::failedLoadEndsBeforeThePrompt()
     QVERIFY(program.dialogs.prompts.isEmpty());
     QCOMPARE(program.dialogs.messages.size(), 1);
     const QString message = program.dialogs.messages.first();
-    QVERIFY2(message.contains(QDir::toNativeSeparators(folder.LogPath())), qPrintable(message));
-    QVERIFY2(message.contains(u"No such file or directory"_s), qPrintable(message));
+    // What is missing is named: the folder, or the file in it.
+    const QString named = log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(named) + u"\n"_s), qPrintable(message));
+    QVERIFY2(message.contains(SystemReason(ENOENT)), qPrintable(message));
     QVERIFY(!program.holder.Existing());
     QCOMPARE(Form2Windows().size(), 0);
     QCOMPARE(program.command1.isEnabled(), enabled);
@@ -375,12 +395,13 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
     QCOMPARE(program.dialogs.events.size(), 2);
     QVERIFY(program.dialogs.events.at(0).startsWith(u"prompt:"_s));
     QVERIFY(program.dialogs.events.at(1).startsWith(u"message:"_s));
-    QVERIFY2(program.dialogs.messages.first().contains(QDir::toNativeSeparators(folder.LogPath())),
+    const QString named = removeFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    QVERIFY2(program.dialogs.messages.first().contains(QDir::toNativeSeparators(named) + u"\n"_s),
         qPrintable(program.dialogs.messages.first()));
     if (removeFolder) {
         QVERIFY(!QDir(folder.Path()).exists(u"rek"_s));
     } else {
-        QVERIFY(program.dialogs.messages.first().contains(u"Permission denied"_s));
+        QVERIFY(program.dialogs.messages.first().contains(SystemReason(EACCES)));
         QCOMPARE(folder.LogBytes(), old);
     }
 }

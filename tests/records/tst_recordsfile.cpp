@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,22 +62,6 @@ int FileMode(const QString &path)
     return int(status.st_mode & 07777);
 }
 
-// Hands the text to SaveRecords in pieces of the given sizes, in turn, the last size for the rest; all of
-// it as one view when no size is given.
-std::optional<FileError> SaveInPieces(const QString &text, const QList<qsizetype> &sizes)
-{
-    if (sizes.isEmpty())
-        return SaveRecords(text);
-    return SaveRecords([&text, &sizes](const std::function<void(QStringView)> &piece) {
-        QStringView rest(text);
-        for (qsizetype i = 0; !rest.isEmpty(); ++i) {
-            const qsizetype size = std::min(sizes.at(std::min(i, sizes.size() - 1)), rest.size());
-            piece(rest.first(size));
-            rest = rest.sliced(size);
-        }
-    });
-}
-
 void SetFileMode(const QString &path, int mode)
 {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
@@ -106,8 +89,6 @@ private Q_SLOTS:
     void saveKeepsPermissionBits_data();
     void saveKeepsPermissionBits();
     void saveCreatesADeletedFile();
-    void piecesSaveAsTheWholeText_data();
-    void piecesSaveAsTheWholeText();
     void interruptedSaveKeepsTheOldContent_data();
     void interruptedSaveKeepsTheOldContent();
     void eachCallUsesTheCurrentFolder();
@@ -270,7 +251,8 @@ void TestRecordsFile::loadFailsWithoutTheLog()
     const QStringList before = FolderEntries(folder.Path());
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(loaded.error);
-    QCOMPARE(loaded.error->path, folder.LogPath());
+    // A missing folder is named, not the file in it.
+    QCOMPARE(loaded.error->path, log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath());
     QVERIFY(!loaded.error->reason.isEmpty());
     QVERIFY(loaded.text.isEmpty());
     QCOMPARE(FolderEntries(folder.Path()), before);
@@ -303,7 +285,7 @@ void TestRecordsFile::saveRefusesAndLeavesTheFile()
 
     const std::optional<FileError> error = SaveRecords(u"new text"_s);
     QVERIFY(error);
-    QCOMPARE(error->path, folder.LogPath());
+    QCOMPARE(error->path, log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath());
     QVERIFY(!error->reason.isEmpty());
     QCOMPARE(FolderEntries(folder.Path()), before);
     QCOMPARE(FolderEntries(folder.Path() + u"/rek"_s), beforeRek);
@@ -348,75 +330,35 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QCOMPARE(folder.LogBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
 }
 
-void TestRecordsFile::piecesSaveAsTheWholeText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<qsizetype>>("sizes");
-
-    // The bytes go to the file 65536 at a time.
-    constexpr qsizetype buffer = 65536;
-    const QString pair = u"\U0001F600"_s;
-    const QChar high(0xD83D);
-    const QString records = QString(Line(1) + Line(2) + Line(3)).repeated(2000);
-    QTest::newRow("records, one piece") << records << QList<qsizetype> {records.size()};
-    QTest::newRow("records, pieces of one character") << records.left(3000) << QList<qsizetype> {1};
-    QTest::newRow("records, uneven pieces") << records << QList<qsizetype> {7, buffer - 8, 2, buffer, 16384};
-    QTest::newRow("empty pieces among them") << records << QList<qsizetype> {0, 100, 0, buffer, 0, 5};
-    QTest::newRow("CR and LF in two pieces") << u"a\r\nb"_s << QList<qsizetype> {2, 3};
-    QTest::newRow("exactly a buffer") << QString(buffer, u'я') << QList<qsizetype> {buffer};
-    QTest::newRow("surrogate pair across the buffer's end")
-        << QString(buffer - 1, u'я') + pair + u"b"_s << QList<qsizetype> {buffer + 10};
-    QTest::newRow("surrogate pair on the buffer's end, the piece filling it first")
-        << QString(buffer - 1, u'я') + pair + u"b"_s << QList<qsizetype> {buffer - 1, 5};
-    QTest::newRow("two first halves, then a second, across the buffer's end")
-        << QString(buffer - 1, u'я') + high + pair + u"b"_s << QList<qsizetype> {buffer + 10};
-    QTest::newRow("lone first half ending the text") << QString(buffer - 1, u'я') + high << QList<qsizetype> {buffer};
-}
-
-void TestRecordsFile::piecesSaveAsTheWholeText()
-{
-    // Guards against a save in pieces that writes other bytes than the text as a whole: bytes lost or
-    // doubled where the buffer is written, a surrogate pair cut there (two "?"), or a missing final CR LF.
-    QFETCH(QString, text);
-    QFETCH(QList<qsizetype>, sizes);
-
-    const TempAppFolder folder(QByteArray("old"));
-    QVERIFY(!SaveInPieces(text, sizes));
-    const QByteArray saved = folder.LogBytes();
-    QVERIFY(!SaveRecords(text));
-    QCOMPARE(saved.size(), folder.LogBytes().size());
-    QCOMPARE(saved, folder.LogBytes());
-    QCOMPARE(saved, Cp1251::Encode(text) + "\r\n");
-}
-
 void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
 {
     QTest::addColumn<int>("limit");
-    QTest::addColumn<QList<qsizetype>>("sizes");
+    QTest::addColumn<bool>("extends");
 
-    // The new content is 100002 bytes, written 65536 at a time; the file-size limit lets the write stop
-    // at these points, with the text as a whole and in pieces.
-    const QList<QList<qsizetype>> pieces {{}, {1000}, {65536, 1}};
-    for (const QList<qsizetype> &sizes : pieces) {
-        const QByteArray given = sizes.isEmpty() ? QByteArray("whole") : "in pieces of " + QByteArray::number(sizes[0]);
-        QTest::addRow("nothing written, %s", given.constData()) << 0 << sizes;
-        QTest::addRow("one byte, %s", given.constData()) << 1 << sizes;
-        QTest::addRow("half, %s", given.constData()) << 50001 << sizes;
-        QTest::addRow("the first buffer and no more, %s", given.constData()) << 65536 << sizes;
-        QTest::addRow("all but the final LF, %s", given.constData()) << 100001 << sizes;
+    // The new content is 100002 bytes more than the old; the file-size limit lets the write stop at these
+    // points, where the new content extends the old (only its end is written) and where it replaces it.
+    const qsizetype old = 6 + R1.size() + R2.size();
+    for (const bool extends : {true, false}) {
+        const char *how = extends ? "appended" : "replaced";
+        const int start = extends ? int(old) : 0;
+        QTest::addRow("nothing written, %s", how) << start << extends;
+        QTest::addRow("one byte, %s", how) << start + 1 << extends;
+        QTest::addRow("half, %s", how) << start + 50001 << extends;
+        QTest::addRow("all but the final LF, %s", how) << start + 100001 << extends;
     }
 }
 
 void TestRecordsFile::interruptedSaveKeepsTheOldContent()
 {
     // Guards against a save that truncates the log first and so loses it when the write fails on the way,
-    // or that takes a failure in one of its later writes for success.
+    // an append that leaves its first part behind, or a failure in a later write taken for success.
     QFETCH(int, limit);
-    QFETCH(QList<qsizetype>, sizes);
+    QFETCH(bool, extends);
 
     const QByteArray old = QByteArray("\r\n") + R1 + "\r\n" + R2 + "\r\n";
     const TempAppFolder folder(old);
-    const QString text(100000, u'я');
+    const QString tail(100000, u'я');
+    const QString text = extends ? Cp1251::Decode(old) + tail : tail;
 
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -426,7 +368,7 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
         const rlimit fileSize {rlim_t(limit), rlim_t(limit)};
         if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             _exit(2);
-        _exit(SaveInPieces(text, sizes) ? 0 : 1);
+        _exit(SaveRecords(text) ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);

@@ -213,7 +213,9 @@ void TestRecordsWindowHolder::failedLoadShowsNoWindow()
     QVERIFY(!holder.Existing());
     QCOMPARE(Form2Windows().size(), 0);
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().contains(QDir::toNativeSeparators(folder.LogPath())),
+    // The message names what is missing: the folder, not a file in it.
+    const QString named = log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    QVERIFY2(dialogs.messages.first().contains(QDir::toNativeSeparators(named) + u"\n"_s),
         qPrintable(dialogs.messages.first()));
     QVERIFY(dialogs.prompts.isEmpty());
     QVERIFY(!folder.LogExists());

@@ -1,14 +1,27 @@
 #include "tempappfolder.h"
 
 #include "appfolder.h"
+#include "logcopies.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+// The copies that saves keep go to the test's own data folder, which starts empty for every fixture.
+void clearCopies()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(LogCopies::Folder()).removeRecursively();
+}
+} // namespace
+
 TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
 {
+    clearCopies();
     OverrideAppFolder(m_dir.path());
     if (log != Log::NoFolder)
         QDir(m_dir.path()).mkdir(u"rek"_s);
@@ -21,6 +34,16 @@ TempAppFolder::~TempAppFolder()
     // Give read-only fixtures their write bits back so that the folder can be removed.
     QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner);
     OverrideAppFolder(QString());
+    clearCopies();
+}
+
+QStringList TempAppFolder::Copies()
+{
+    QDir folder(LogCopies::Folder());
+    QStringList copies;
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+        copies.append(folder.filePath(name));
+    return copies;
 }
 
 QString TempAppFolder::LogPath() const
