@@ -104,6 +104,10 @@ private Q_SLOTS:
     void failedSaveLeavesTheRecordShown_data();
     void failedSaveLeavesTheRecordShown();
     void deletedFileIsCreatedAnew();
+    void twoProgramsKeepEveryRecord_data();
+    void twoProgramsKeepEveryRecord();
+    void editedBoxTakesInTheOtherProgramsRecords();
+    void undoStartsAtTheLastRecord();
 };
 
 void TestAddRecord::cleanup()
@@ -416,6 +420,118 @@ void TestAddRecord::deletedFileIsCreatedAnew()
 
     QVERIFY(program.Win(u"1"_s, 2));
     QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, Square, 2) + u"\r\n"_s));
+}
+
+void TestAddRecord::twoProgramsKeepEveryRecord_data()
+{
+    QTest::addColumn<bool>("secondIsVorlek");
+    QTest::newRow("tessmir and vorlek") << true;
+    QTest::newRow("two tessmirs") << false;
+}
+
+void TestAddRecord::twoProgramsKeepEveryRecord()
+{
+    // Guards against a save that writes its own window's text over the records that the other program
+    // saved since this window was loaded, puts them out of the order they were won, or leaves a window
+    // that does not show the file it saved.
+    QFETCH(bool, secondIsVorlek);
+    const QByteArray old = Bytes(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n"_s);
+    const TempAppFolder folder(old);
+    Program first(GridWindow::RecordsSettings);
+    Program second(secondIsVorlek ? NumberWindow::RecordsSettings : GridWindow::RecordsSettings);
+    const QString secondLabel = secondIsVorlek ? Number : Square;
+    QVERIFY(first.holder.Show());
+    QVERIFY(second.holder.Show());
+
+    QStringList lines;
+    for (int round = 1; round <= 3; ++round) {
+        first.dialogs.answers = QStringList {u"first%1"_s.arg(round)};
+        QVERIFY(first.Win(QString::number(round), round));
+        lines.append(RecordLine(u"first%1"_s.arg(round), QString::number(round), Square, std::int16_t(round)));
+        QCOMPARE(first.holder.Existing()->Text1()->Text() + u"\r\n"_s, Cp1251::Decode(folder.LogBytes()));
+
+        second.dialogs.answers = QStringList {u"second%1"_s.arg(round)};
+        QVERIFY(second.Win(QString::number(round), 100 + round, secondLabel));
+        lines.append(
+            RecordLine(u"second%1"_s.arg(round), QString::number(round), secondLabel, std::int16_t(100 + round)));
+        QCOMPARE(second.holder.Existing()->Text1()->Text() + u"\r\n"_s, Cp1251::Decode(folder.LogBytes()));
+    }
+    QVERIFY(first.dialogs.messages.isEmpty());
+    QVERIFY(second.dialogs.messages.isEmpty());
+    QVERIFY(TempAppFolder::Copies().isEmpty());
+
+    // The old log whole, then all six records in the order they were won, each once. Each window's first
+    // record follows an empty line, as after any load; the rest follow each other line by line.
+    const QString log = Cp1251::Decode(folder.LogBytes());
+    QVERIFY(log.startsWith(Cp1251::Decode(old)));
+    qsizetype at = old.size();
+    for (const QString &line : lines) {
+        const qsizetype found = log.indexOf(line.mid(2), at);
+        QVERIFY2(found >= at, qPrintable(u"missing or out of order: "_s + line.mid(2)));
+        QCOMPARE(log.count(line.mid(2)), 1);
+        at = found + line.size() - 2;
+    }
+    QCOMPARE(log,
+        Cp1251::Decode(old) + lines[0] + u"\r\n"_s + lines[1] + lines[2] + lines[3] + lines[4] + lines[5] + u"\r\n"_s);
+}
+
+void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
+{
+    // Guards against a tessmir whose player edited the box saving its text over the record that vorlek
+    // saved meanwhile, or putting that record after its own.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
+    Program tessmir(GridWindow::RecordsSettings);
+    Program vorlek(NumberWindow::RecordsSettings);
+    QVERIFY(tessmir.holder.Show());
+    QVERIFY(vorlek.holder.Show());
+    ExactTextBox *box = tessmir.holder.Existing()->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(tessmir.holder.Existing()));
+    box->setFocus();
+    box->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(box, u"edit"_s);
+
+    vorlek.dialogs.answers = QStringList {u"v"_s};
+    QVERIFY(vorlek.Win(u"5"_s, 500, Number));
+    tessmir.dialogs.answers = QStringList {u"t"_s};
+    QVERIFY(tessmir.Win(u"6"_s, 6));
+
+    // Both records are each window's first since its load, so each follows an empty line.
+    const QString expected = u"edit\r\n Имя: a\r\n"_s + RecordLine(u"v"_s, u"5"_s, Number, 500) + u"\r\n"_s
+        + RecordLine(u"t"_s, u"6"_s, Square, 6);
+    QCOMPARE(Cp1251::Decode(folder.LogBytes()), expected + u"\r\n"_s);
+    QCOMPARE(box->Text(), expected);
+    QVERIFY(tessmir.dialogs.messages.isEmpty());
+}
+
+void TestAddRecord::undoStartsAtTheLastRecord()
+{
+    // Guards against Ctrl+Z in tessmir's records box taking back the loaded text or the record just saved,
+    // which the next save would then write as the player's edit.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
+    Program program(GridWindow::RecordsSettings);
+    QVERIFY(program.holder.Show());
+    RecordsWindow *window = program.holder.Existing();
+    ExactTextBox *box = window->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), u"\r\n Имя: a"_s);
+
+    program.dialogs.answers = QStringList {u"b"_s};
+    QVERIFY(program.Win(u"1"_s, 2));
+    const QString saved = u"\r\n Имя: a"_s + RecordLine(u"b"_s, u"1"_s, Square, 2);
+    QCOMPARE(box->Text(), saved);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), saved);
+
+    // The player's own edit since then can still be undone.
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, u"xy"_s);
+    QCOMPARE(box->Text(), saved + u"xy"_s);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), saved);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), saved);
 }
 
 QTEST_MAIN(TestAddRecord)
