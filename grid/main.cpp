@@ -5,6 +5,7 @@
 #include "recordswindowholder.h"
 #include "splitmixgenerator.h"
 #include "systemclock.h"
+#include "unfinishedrewrites.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -23,5 +24,7 @@ int main(int argc, char *argv[])
     RecordsWindowHolder records(GridWindow::RecordsSettings, dialogs);
     GridWindow window(clock, random, dialogs, records);
     ShowMainWindow(&window, window.Command1());
+    // Once the window is up: a rewrite of the log that an earlier run did not finish.
+    QMetaObject::invokeMethod(&app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "recordswindowholder.h"
 #include "splitmixgenerator.h"
 #include "systemclock.h"
+#include "unfinishedrewrites.h"
 
 #include <QApplication>
 
@@ -22,5 +23,7 @@ int main(int argc, char *argv[])
     RecordsWindowHolder records(NumberWindow::RecordsSettings, dialogs);
     NumberWindow window(clock, random, records);
     ShowMainWindow(&window, window.FirstControl());
+    // Once the window is up: a rewrite of the log that an earlier run did not finish.
+    QMetaObject::invokeMethod(&app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

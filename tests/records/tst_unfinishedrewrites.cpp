@@ -1,0 +1,56 @@
+#include "failuremessage.h"
+#include "logcopies.h"
+#include "scripteddialogs.h"
+#include "tempappfolder.h"
+#include "unfinishedrewrites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestUnfinishedRewrites : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachIsNamedOnceWithItsContent();
+};
+
+void TestUnfinishedRewrites::eachIsNamedOnceWithItsContent()
+{
+    // Guards against a rewrite in place that a kill cut short going unseen, its copy lost or named at
+    // every start, and against a finished save's copy taken for an unfinished one.
+    const TempAppFolder folder;
+    const QString finished = std::get<QString>(LogCopies::Keep("kept after a changed log", false));
+    const QString first = std::get<QString>(LogCopies::Keep("the log before rewrite 1", true));
+    const QString second = std::get<QString>(LogCopies::Keep("the log before rewrite 2", true));
+    QVERIFY(first.endsWith(u".unfinished.log"_s));
+    QVERIFY(first != second);
+
+    ScriptedDialogs dialogs;
+    ReportUnfinishedRewrites(dialogs);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QStringList kept = TempAppFolder::Copies();
+    QCOMPARE(kept.size(), 3);
+    QVERIFY(kept.contains(finished));
+    kept.removeOne(finished);
+    QCOMPARE(dialogs.messages.first(), UnfinishedRewritesMessage(kept));
+    QByteArrayList contents;
+    for (const QString &copy : kept) {
+        QVERIFY2(!copy.contains(u".unfinished"_s), qPrintable(copy));
+        QVERIFY(dialogs.messages.first().contains(QDir::toNativeSeparators(copy)));
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents.append(file.readAll());
+    }
+    std::sort(contents.begin(), contents.end());
+    QCOMPARE(contents, (QByteArrayList {"the log before rewrite 1", "the log before rewrite 2"}));
+
+    ReportUnfinishedRewrites(dialogs);
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestUnfinishedRewrites)
+#include "tst_unfinishedrewrites.moc"
