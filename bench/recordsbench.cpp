@@ -3,7 +3,7 @@
 //
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
-//                               open biglog codec append addrecord memory draw
+//                               open biglog codec append addrecord winsave memory draw
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -13,6 +13,7 @@
 //   recordsbench memory ours|bare FOLDER   the memory in use, resident and peak resident that opening
 //                                          FOLDER/rek/rek.log adds, in MB
 //   recordsbench biglog FOLDER             opening, scrolling to the end and saving FOLDER/rek/rek.log
+//   recordsbench winsave FOLDER            the median save of nine wins with FOLDER/rek/rek.log open
 //   recordsbench draw                      the median time of nine runs of 10 000 draws of the grid game
 
 #include "addrecord.h"
@@ -655,6 +656,62 @@ void bigLogFigures(const QString &self)
     checkRow(u"2"_s, u"a 50 MB log saves (AddRecord steps 3 to 6)"_s, saved + end, clean && whole);
 }
 
+// The save of a win as the player meets it, from the name entered to the record's bytes synced to the
+// disk, with the records window open on a log of `bytes`: the median of nine wins, in ms. The log is
+// synced first, so that no win pays for the bytes that made it.
+int winSaveChild(const QString &folder)
+{
+    OverrideAppFolder(folder);
+    const QString logPath = folder + u"/rek/rek.log"_s;
+    {
+        QFile log(logPath);
+        if (!log.open(QIODevice::ReadWrite) || ::fsync(log.handle()) != 0)
+            fatal(u"cannot sync "_s + logPath);
+    }
+    TimedDialogs dialogs(u"Ёжик"_s);
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    {
+        PaintWatch watch;
+        if (!holder.Show() || !watch.Wait())
+            fatal(u"the records window did not open"_s);
+    }
+    QPushButton command1;
+    std::vector<double> wins;
+    for (int run = 0; run < 9; ++run) {
+        if (!AddRecord(holder, command1, u"3"_s, u" Квадрат: "_s, 5))
+            fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
+        wins.push_back(NowMs() - dialogs.answeredAt);
+        QCoreApplication::processEvents();
+    }
+    std::printf("%.3f\n", Median(wins));
+    return 0;
+}
+
+void winSaveFigures(const QString &self)
+{
+    const std::pair<QString, qsizetype> sizes[]
+        = {{u"10 KB"_s, 10 * 1024}, {u"10 MB"_s, LogBytes}, {u"50 MB"_s, BigLogBytes}};
+    double floor = 0;
+    for (const auto &[name, bytes] : sizes) {
+        progress(u"the save of a win on a "_s + name + u" log, in a process of its own"_s);
+        const LogFolder folder(MakeRecordsLog(bytes));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(self, {u"winsave"_s, folder.Path()});
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            fatal(u"the win on a "_s + name + u" log failed"_s);
+        const double ours = child.readAllStandardOutput().trimmed().toDouble();
+        if (floor == 0) {
+            floor = ours;
+            figureRow(u"3"_s, u"save of a win with a 10 KB log, name entered to bytes synced"_s, ms(ours), u"-"_s, -1);
+            continue;
+        }
+        ratioRow(u"3"_s,
+            u"save of a win with a "_s + name + u" log, name entered to bytes synced (floor: the same with 10 KB)"_s,
+            ms(ours), ms(floor), ours / floor, 1.50);
+    }
+}
+
 // The real clock, counted, to tell how often one draw reads it.
 class CountingClock : public Clock
 {
@@ -747,6 +804,10 @@ int goals(const QString &self, const QStringList &only)
         {u"codec"_s, codecFigures},
         {u"append"_s, appendFigures},
         {u"addrecord"_s, addRecordFigures},
+        {u"winsave"_s,
+            [&] {
+                winSaveFigures(self);
+            }},
         {u"memory"_s,
             [&] {
                 memoryFigures(self);
@@ -802,9 +863,12 @@ int main(int argc, char *argv[])
         return memoryChild(args[1], args[2]);
     if (command == u"biglog"_s && args.size() == 2)
         return bigLogChild(args[1]);
+    if (command == u"winsave"_s && args.size() == 2)
+        return winSaveChild(args[1]);
     if (command == u"draw"_s)
         return drawChild();
     std::fprintf(stderr,
-        "usage: recordsbench goals [GROUP...] | sweep | version | memory ours|bare FOLDER | biglog FOLDER | draw\n");
+        "usage: recordsbench goals [GROUP...] | sweep | version | memory ours|bare FOLDER | biglog FOLDER | "
+        "winsave FOLDER | draw\n");
     return 2;
 }
