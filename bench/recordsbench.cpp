@@ -391,6 +391,7 @@ protected:
 void addRecordFigures()
 {
     progress(u"AddRecord and the save of a 10 MB log"_s);
+    const LogFolder spare(QByteArray("old"));
     const LogFolder folder(MakeRecordsLog(LogBytes));
     TimedDialogs dialogs(u"Наталья Сергеевна"_s);
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
@@ -433,16 +434,24 @@ void addRecordFigures()
         appended = appended && changes.size() == 1;
         QCoreApplication::processEvents();
 
-        // The records file's own save of the same text, and the floor: the same bytes, already encoded.
+        // The records file's own save of the same text as a whole, and the floor: the same bytes, already
+        // encoded. Both go to a log of their own, so that the window's log stays as the window knows it.
         const QString text = text1->Text();
+        {
+            QFile reset(spare.LogPath());
+            if (!reset.open(QIODevice::WriteOnly | QIODevice::Truncate) || reset.write("old") != 3)
+                fatal(u"cannot write "_s + spare.LogPath());
+        }
+        OverrideAppFolder(spare.Path());
         double start = NowMs();
         if (SaveRecords(text))
             fatal(u"SaveRecords failed"_s);
         fileSaves.push_back(NowMs() - start);
+        OverrideAppFolder(folder.Path());
 
         const QByteArray bytes = readFile(folder.LogPath());
         start = NowMs();
-        QSaveFile raw(folder.LogPath());
+        QSaveFile raw(spare.LogPath());
         if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size() || !raw.commit())
             fatal(u"QSaveFile failed"_s);
         raws.push_back(NowMs() - start);
