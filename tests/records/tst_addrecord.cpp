@@ -3,6 +3,7 @@
 #include "exacttextbox.h"
 #include "failuremessage.h"
 #include "gridwindow.h"
+#include "lockedfile.h"
 #include "numberwindow.h"
 #include "recordline.h"
 #include "recordswindow.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void twoProgramsKeepEveryRecord();
     void editedBoxTakesInTheOtherProgramsRecords();
     void undoStartsAtTheLastRecord();
+    void busyLogKeepsTheRecordForTheNextWin();
 };
 
 void TestAddRecord::cleanup()
@@ -532,6 +535,36 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     QCOMPARE(box->Text(), saved);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box->Text(), saved);
+}
+
+void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
+{
+    // Guards against a save that waits for ever while another program holds the log, lets the player close
+    // the records window with its record meanwhile, reports nothing, or loses the record at the next win.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
+    Program program(NumberWindow::RecordsSettings);
+    QVERIFY(program.holder.Show());
+    RecordsWindow *window = program.holder.Existing();
+    const QString first = RecordLine(u"b"_s, u"1"_s, Number, 10);
+    {
+        auto other = LockedFile::open(folder.LogPath(), LockedFile::Access::Write, LockWait());
+        QVERIFY(std::holds_alternative<LockedFile>(other));
+        bool closedWhileWaiting = true;
+        QTimer::singleShot(100, window, [&] { closedWhileWaiting = window->close(); });
+        program.dialogs.answers = QStringList {u"b"_s};
+        QVERIFY(!program.Win(u"1"_s, 10, Number));
+        QVERIFY(!closedWhileWaiting);
+        QCOMPARE(program.dialogs.messages.size(), 1);
+        QVERIFY2(program.dialogs.messages.first().contains(SystemReason(EWOULDBLOCK)),
+            qPrintable(program.dialogs.messages.first()));
+        QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a\r\n"_s));
+    }
+    QCOMPARE(program.holder.Existing(), window);
+    program.dialogs.answers = QStringList {u"c"_s};
+    QVERIFY(program.Win(u"2"_s, 20, Number));
+    const QString second = RecordLine(u"c"_s, u"2"_s, Number, 20);
+    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
+    QCOMPARE(program.dialogs.messages.size(), 1);
 }
 
 QTEST_MAIN(TestAddRecord)
