@@ -190,7 +190,7 @@ void TestHostileLogs::logIsShownOrReported_data()
     const Case cases[] = {
         {"folder in its place", Kind::FolderInItsPlace, Outcome::LoadFails, reason(EISDIR)},
         {"folder in its place once the window is open", Kind::FolderInItsPlaceWhileOpen, Outcome::SaveFails,
-            u"Filename refers to a directory"_s},
+            reason(EISDIR)},
         {"unreadable", Kind::Unreadable, Outcome::LoadFails, reason(EACCES)},
         {"link to a file", Kind::LinkToAFile, Outcome::Recorded, {}},
         {"link to a read-only file", Kind::LinkToAReadOnlyFile, Outcome::SaveFails, reason(EACCES)},
