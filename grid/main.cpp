@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
     GridWindow window(clock, random, dialogs, records);
     ShowMainWindow(&window, window.Command1());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
-    QMetaObject::invokeMethod(&app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

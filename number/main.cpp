@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     NumberWindow window(clock, random, records);
     ShowMainWindow(&window, window.FirstControl());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
-    QMetaObject::invokeMethod(&app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -4,7 +4,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-
 namespace
 {
 constexpr char16_t CarriageReturn = u'\r';
