@@ -21,10 +21,10 @@ fi
 [ "$(id -u)" -eq 0 ] || { echo "dpkg_install.sh: run it as root" >&2; exit 2; }
 
 here=$(dirname "$0")
+"$here/../../tools/packages" test package
 source "$here/../e2e/xsession.sh"
 source "$here/../e2e/games.sh"
 build=$1
-source_dir=$(cd "$here/../.." && pwd)
 
 DIR=/var/games/tessmir-vorlek
 LOG=$DIR/rek.log
@@ -115,7 +115,7 @@ play() {
         # Qt's message box on X11 gives no copy of its text: the picture of it is kept instead.
         activate "$box"
         import -window "$box" "$E2E_TMP/$player-$game-box.png"
-        note "$game showed a message box: $E2E_TMP/$player-$game-box.png"
+        note "$game showed a message box: its picture is $E2E_TMP/$player-$game-box.png (kept with E2E_KEEP=1)"
         accept "$box"
         [ "$outcome" = refused ] || problem "$player's win in $game was not saved"
     elif cmp -s "$LOG" "$E2E_TMP/next.log"; then
