@@ -5,6 +5,7 @@
 # (component games), and under the same prefix the desktop integration (component desktop):
 # share/applications, share/icons/hicolor and share/metainfo. The portable archive holds the
 # application folder only, since the desktop files name the programs by the path they are installed to.
+# The Debian package has a layout and a component of its own (cmake/debian.cmake).
 
 # The installed programs never look into the build tree: its RPATH, if any, is stripped on installation.
 # They keep a path only to a Qt outside the system's library folders; Debian's Qt lies in them, so the
@@ -26,8 +27,13 @@ install(CODE "
 
 add_subdirectory(desktop)
 
-# cpack -G TGZ: the application folder as a portable archive, to unpack anywhere the player can write.
+# cpack -G TGZ: the application folder as a portable archive, to unpack anywhere the player can write;
+# on Linux, cpack -G DEB: the Debian package. The target package makes both.
 set(CPACK_GENERATOR TGZ)
+if(CMAKE_SYSTEM_NAME STREQUAL Linux)
+    include(cmake/debian.cmake)
+    list(APPEND CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_NAME tessmir-vorlek)
 set(CPACK_PACKAGE_VENDOR Dravik)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tessmir and vorlek, two small games that share one records log")

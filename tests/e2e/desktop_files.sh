@@ -51,10 +51,10 @@ check_game() {
     cmp -s "$E2E_TMP/installed48" "$E2E_TMP/xpm48" || fail "$id: the 48x48 icon is not the picture scaled by whole pixels"
 }
 
-check_game tessmir com.example.Tessmir "$source/grid/tessmir.xpm" "$prefix"
-check_game vorlek com.example.Vorlek "$source/number/vorlek.xpm" "$prefix"
+check_game tessmir io.github.dravik.Tessmir "$source/grid/tessmir.xpm" "$prefix"
+check_game vorlek io.github.dravik.Vorlek "$source/number/vorlek.xpm" "$prefix"
 
 # Guards an Exec line that breaks on a folder name with blanks or the characters Exec must escape.
 odd="$E2E_TMP/Игры и \$пробелы \"100%\""
 "${CMAKE:-cmake}" --install "$build" --prefix "$odd" --component desktop >/dev/null
-check_game tessmir com.example.Tessmir "$source/grid/tessmir.xpm" "$odd"
+check_game tessmir io.github.dravik.Tessmir "$source/grid/tessmir.xpm" "$odd"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install_layout.sh PREFIX BUILD: the application folder that "cmake --install" lays out: both programs
-# and an empty rek/rek.log side by side, programs that find Qt with no help, and a log that installing
-# again keeps byte for byte.
+# and an empty rek/rek.log side by side and nothing of the Debian package, programs that find Qt with
+# no help, and a log that installing again keeps byte for byte.
 here=$(dirname "$0")
 source "$here/xsession.sh"
 prefix=$1 build=$2
@@ -11,6 +11,25 @@ for program in tessmir vorlek; do
     [ -x "$prefix/$program" ] || fail "$program is not installed as $prefix/$program"
 done
 [ -f "$prefix/rek/rek.log" ] && [ ! -s "$prefix/rek/rek.log" ] || fail "rek/rek.log is not installed empty"
+
+# Guards a plain installation that takes in the Debian package's own files (the links, the manual
+# pages, a desktop file that starts the program from the path): nothing but the application folder and
+# the desktop integration.
+(cd "$prefix" && find . -mindepth 1 ! -type d | sort) >"$E2E_TMP/installed"
+sort >"$E2E_TMP/layout" <<'LAYOUT'
+./rek/rek.log
+./share/applications/io.github.dravik.Tessmir.desktop
+./share/applications/io.github.dravik.Vorlek.desktop
+./share/icons/hicolor/32x32/apps/io.github.dravik.Tessmir.png
+./share/icons/hicolor/32x32/apps/io.github.dravik.Vorlek.png
+./share/icons/hicolor/48x48/apps/io.github.dravik.Tessmir.png
+./share/icons/hicolor/48x48/apps/io.github.dravik.Vorlek.png
+./share/metainfo/io.github.dravik.Tessmir.metainfo.xml
+./share/metainfo/io.github.dravik.Vorlek.metainfo.xml
+./tessmir
+./vorlek
+LAYOUT
+diff "$E2E_TMP/layout" "$E2E_TMP/installed" >&2 || fail "the installation holds other files"
 
 # Guards installed programs that look for libraries in the build tree, or cannot load Qt without an
 # environment variable.

@@ -16,7 +16,7 @@ fixed_size "$T_MAIN" 225 271 || fail "not fixed at 225 x 271: $(xwininfo -id "$T
 no_min_max "$T_MAIN" || fail "minimize or maximize box: $(xprop -id "$T_MAIN" _MOTIF_WM_HINTS)"
 
 # Guards a window icon that differs from the installed desktop icon.
-window_icon_is "$T_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Tessmir.png" \
+window_icon_is "$T_MAIN" "$app/share/icons/hicolor/32x32/apps/io.github.dravik.Tessmir.png" \
     || fail "the window icon is not the installed 32x32 icon"
 
 # Guards a cursor drawn in another colour or elsewhere than on cell 1 at start.

@@ -14,7 +14,7 @@ vorlek_start "$app"
 note "window"
 fixed_size "$V_MAIN" 312 168 || fail "not fixed at 312 x 168: $(xwininfo -id "$V_MAIN"; xprop -id "$V_MAIN" WM_NORMAL_HINTS)"
 no_min_max "$V_MAIN" || fail "minimize or maximize box: $(xprop -id "$V_MAIN" _MOTIF_WM_HINTS)"
-window_icon_is "$V_MAIN" "$app/share/icons/hicolor/32x32/apps/com.example.Vorlek.png" \
+window_icon_is "$V_MAIN" "$app/share/icons/hicolor/32x32/apps/io.github.dravik.Vorlek.png" \
     || fail "the window icon is not the installed 32x32 icon"
 
 # Guards a window that does not start with the keyboard in the input box, or an Enter there that
