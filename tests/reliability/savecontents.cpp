@@ -1,9 +1,12 @@
 #include "savecontents.h"
 
 #include "cp1251.h"
+#include "recordline.h"
 
 #include <charconv>
 #include <string_view>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -56,4 +59,17 @@ QByteArray SaveContents::FileBytes(int variant)
 QString SaveContents::Text(int variant)
 {
     return Cp1251::Decode(recordsText(variant));
+}
+
+QString SaveContents::Record(char tag, int index, int largest)
+{
+    const int shortest = largest / 4;
+    const quint64 spread = (quint64(index) * 2654435761u + quint64(tag) * 40503u) % quint64(largest - shortest + 1);
+    const int length = shortest + int(spread);
+    QString name = QString(QLatin1Char(tag)) + u'-' + QString::number(index) + u' ';
+    name.reserve(name.size() + length);
+    // Cyrillic letters in a cycle that each record starts at another point.
+    for (int i = 0; i < length; ++i)
+        name.append(QChar(char16_t(0x0430 + (i * 7 + index) % 32)));
+    return RecordLine(name, QString::number(index % 97 + 1), u" Число: "_s, std::int16_t(index % 10000 + 1));
 }

@@ -13,4 +13,9 @@ QByteArray FileBytes(int variant);
 
 // The text handed to SaveRecords: FileBytes without its final CR LF, decoded.
 QString Text(int variant);
+
+// Record number `index` of the records window of program `tag`, as the window adds it: its CR LF first,
+// then a name of largest / 4 to largest characters that carries the tag and the number, so that no
+// record, and no part of one, equals another.
+QString Record(char tag, int index, int largest);
 } // namespace SaveContents

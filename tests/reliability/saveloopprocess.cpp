@@ -14,14 +14,13 @@
 
 extern char **environ;
 
-SaveLoopProcess::SaveLoopProcess(const QString &program, const QStringList &arguments)
+SaveLoopProcess::SaveLoopProcess(const QStringList &command)
 {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (command.isEmpty() || ::pipe2(fds, O_CLOEXEC) != 0)
         return;
     std::vector<QByteArray> storage;
-    storage.push_back(QFile::encodeName(program));
-    for (const QString &argument : arguments)
+    for (const QString &argument : command)
         storage.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
     for (QByteArray &s : storage)
@@ -64,12 +63,16 @@ void SaveLoopProcess::readAvailable()
 
 bool SaveLoopProcess::WaitForMark(char mark, int timeoutMs)
 {
+    return WaitForMarks(mark, m_marks.count(mark) + 1, timeoutMs);
+}
+
+bool SaveLoopProcess::WaitForMarks(char mark, qsizetype count, int timeoutMs)
+{
     if (m_pipe < 0)
         return false;
-    const qsizetype from = m_marks.size();
     QElapsedTimer timer;
     timer.start();
-    while (m_marks.indexOf(mark, from) < 0) {
+    while (m_marks.count(mark) < count) {
         const int left = timeoutMs - int(timer.elapsed());
         if (left <= 0)
             return false;
@@ -104,22 +107,35 @@ bool SaveLoopProcess::Kill()
     return WIFSIGNALED(m_status) && WTERMSIG(m_status) == SIGKILL;
 }
 
+void SaveLoopProcess::Stop()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGTERM);
+}
+
 int SaveLoopProcess::WaitForExit(int timeoutMs)
 {
     if (m_pid <= 0)
         return -1;
+    // The process holds the pipe's only write end until it ends: its hang-up says it is gone.
     QElapsedTimer timer;
     timer.start();
-    for (;;) {
-        const pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
-        if (done == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-        }
-        if (timer.elapsed() > timeoutMs) {
+    while (m_pipe >= 0) {
+        const int left = timeoutMs - int(timer.elapsed());
+        if (left <= 0) {
             Kill();
             return -1;
         }
-        ::usleep(10'000);
+        pollfd p {m_pipe, POLLIN, 0};
+        const int ready = ::poll(&p, 1, left);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        readAvailable();
+        if (p.revents & (POLLHUP | POLLERR) && !(p.revents & POLLIN))
+            break;
     }
+    reap();
+    return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
 }

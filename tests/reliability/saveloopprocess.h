@@ -6,12 +6,14 @@
 
 #include <sys/types.h>
 
-// One running rek_saveloop, started without a shell, with its marks ("r", "s", "d") read from a pipe.
+// One running rek_saveloop, started without a shell (directly, or through setpriv as another user),
+// with its marks ("r", "s", "d") read from a pipe.
 // The destructor kills and reaps a process that is still running, so that no test leaves one behind.
 class SaveLoopProcess
 {
 public:
-    SaveLoopProcess(const QString &program, const QStringList &arguments);
+    // The program first, then its arguments.
+    explicit SaveLoopProcess(const QStringList &command);
     ~SaveLoopProcess();
     SaveLoopProcess(const SaveLoopProcess &) = delete;
     SaveLoopProcess &operator=(const SaveLoopProcess &) = delete;
@@ -20,6 +22,8 @@ public:
 
     // Reads marks until the given one arrives; false when the process ends first or the time runs out.
     bool WaitForMark(char mark, int timeoutMs);
+    // The same until `count` of that mark have arrived since the start.
+    bool WaitForMarks(char mark, qsizetype count, int timeoutMs);
 
     // Reads the marks that have arrived, without waiting.
     void ReadMarks() { readAvailable(); }
@@ -27,6 +31,9 @@ public:
     // Kills with SIGKILL, reaps, and reads the marks that were left in the pipe. False when the
     // process had already ended by itself.
     bool Kill();
+
+    // Asks the process to end (SIGTERM), which an append loop does after the save under way.
+    void Stop();
 
     // Waits for a process that ends by itself; its exit code, or -1 when it was killed or timed out.
     int WaitForExit(int timeoutMs);

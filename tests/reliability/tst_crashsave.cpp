@@ -1,7 +1,13 @@
-// Saves of the records log killed with SIGKILL at random moments, several hundred times: after each
-// kill the log must hold one whole save, the older or the newer, never a part of one, nothing, or a
-// mix. GAMES_STRESS_SECONDS sets how long the kills go on (20 s unless told).
+// Saves of the records log killed with SIGKILL at random moments, several hundred times. After a kill
+// in a whole save the log must hold one whole save, the older or the newer, never a part of one, nothing,
+// or a mix (where it is rewritten in place, it may be torn, and the next start names a copy of its old
+// content); after a kill in the append of a record, and the next start of the program, the log must hold
+// every record whose save began or ended, each whole, and no part of one. GAMES_STRESS_SECONDS sets how
+// long the kills go on in all (20 s unless told): three tenths for whole saves and three for appends,
+// two tenths each for the same in a records folder the player may not write.
 
+#include "cp1251.h"
+#include "playerfolder.h"
 #include "savecontents.h"
 #include "saveloopprocess.h"
 #include "tempappfolder.h"
@@ -9,16 +15,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 const QString SaveLoop = QString::fromLocal8Bit(SAVELOOP_PROGRAM);
+
+// The kills inside a save that show something; a slow machine goes on past the time given until it has
+// them, for 40 s at most.
+constexpr int EnoughInside = 20;
+constexpr qint64 SlowMachineMs = 40'000;
 
 int secondsToRun()
 {
@@ -34,6 +50,56 @@ QStringList strayFiles(const QString &rekFolder)
     entries.removeOne(u"rek.log"_s);
     return entries;
 }
+
+// Whether the log is a rewrite in place that a kill tore: the new content up to some byte, the old one
+// from there on, as long as the file was then.
+bool isTorn(const QByteArray &bytes, const QByteArray &newer, const QByteArray &older)
+{
+    const qsizetype common = std::min(bytes.size(), newer.size());
+    const qsizetype cut = std::mismatch(bytes.begin(), bytes.begin() + common, newer.begin()).first - bytes.begin();
+    return bytes.size() == std::max(older.size(), cut) && bytes.mid(cut) == older.mid(cut, bytes.size() - cut);
+}
+
+// Waits until the file is longer than `size`, looking as often as it can.
+bool waitForGrowth(const QString &path, qint64 size, int timeoutMs)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer timer;
+    timer.start();
+    struct stat status {
+    };
+    while (::stat(name.constData(), &status) != 0 || status.st_size <= size) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+    }
+    return true;
+}
+
+// The log after the first `count` records of an open window were appended to `start`: each record
+// brings its CR LF first, and the window's last save one CR LF after it.
+class AppendedLog
+{
+public:
+    AppendedLog(const QByteArray &start, char tag, int largest) : m_start(start), m_tag(tag), m_largest(largest) { }
+
+    QByteArray after(qsizetype count)
+    {
+        while (qsizetype(m_ends.size()) < count) {
+            m_records += Cp1251::Encode(SaveContents::Record(m_tag, int(m_ends.size()), m_largest));
+            m_ends.push_back(m_records.size());
+        }
+        if (count == 0)
+            return m_start;
+        return m_start + m_records.left(m_ends[std::size_t(count - 1)]) + "\r\n";
+    }
+
+private:
+    QByteArray m_start;
+    char m_tag;
+    int m_largest;
+    QByteArray m_records;
+    std::vector<qsizetype> m_ends;
+};
 } // namespace
 
 class TestCrashSave : public QObject
@@ -41,22 +107,56 @@ class TestCrashSave : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void killedSaveLeavesOneWholeSave_data();
     void killedSaveLeavesOneWholeSave();
+    void killedAppendLeavesWholeRecords_data();
+    void killedAppendLeavesWholeRecords();
+    void cutShortAppendWaitsForItsLog();
 };
+
+void TestCrashSave::killedSaveLeavesOneWholeSave_data()
+{
+    QTest::addColumn<bool>("playerFolder");
+    QTest::addColumn<int>("tenths"); // of the time given
+
+    QTest::newRow("folder the player may write") << false << 3;
+    // A shared installation where rek belongs to root: the log is rewritten in place, behind a copy of
+    // its old content. A kill can tear the log there, which no writing in place can prevent: the log then
+    // holds the new save up to some byte and the old one from there, and the next start names the copy.
+    QTest::newRow("folder the player may not write") << true << 2;
+}
 
 void TestCrashSave::killedSaveLeavesOneWholeSave()
 {
-    // Guards against a save that truncates the log or writes it in place, so that a kill on the way
-    // leaves it empty, cut short or half old and half new.
+    // Guards against a save that truncates the log or writes it in place with no named copy of the old
+    // content, so that a kill on the way leaves it empty, cut short, or half old and half new for good.
+    QFETCH(bool, playerFolder);
+    QFETCH(int, tenths);
+
     const QByteArray expected[2] = {SaveContents::FileBytes(0), SaveContents::FileBytes(1)};
     const TempAppFolder folder(expected[0]);
+    const QTemporaryDir home;
+    QVERIFY(home.isValid());
     const QString rek = folder.Path() + u"/rek"_s;
-    const QStringList arguments {folder.Path(), u"0"_s, u"1"_s};
+    std::optional<PlayerFolder> player;
+    if (playerFolder) {
+        player.emplace(folder.Path());
+        if (!player->Problem().isEmpty())
+            QSKIP(qPrintable(player->Problem()));
+        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    const auto command = [&](const QStringList &arguments) {
+        const QStringList line = QStringList {SaveLoop} + arguments;
+        return player ? player->Command(line) : line;
+    };
+    const QStringList saves {u"whole"_s, folder.Path(), home.path(), u"0"_s, u"1"_s};
+    const QString copiesList = home.filePath(u"copies"_s);
 
     // How long one save takes here, so that the kills are spread over a few saves.
     qint64 saveNs = 0;
     {
-        SaveLoopProcess run(SaveLoop, arguments + QStringList {u"20"_s});
+        SaveLoopProcess run(command(saves + QStringList {u"20"_s}));
         QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
         QElapsedTimer timer;
         timer.start();
@@ -72,11 +172,15 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     int insideSave = 0;
     int olderKept = 0;
     int strays = 0;
+    int torn = 0;
+    int named = 0;
+    int partialCopies = 0;
     QElapsedTimer clock;
     clock.start();
-    const qint64 budgetMs = qint64(secondsToRun()) * 1000;
-    while (clock.elapsed() < budgetMs) {
-        SaveLoopProcess run(SaveLoop, arguments);
+    const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
+    while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
+        const QByteArray before = folder.LogBytes();
+        SaveLoopProcess run(command(saves));
         QVERIFY(run.Started());
         QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
         std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
@@ -90,9 +194,14 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         const bool inSave = started > done;
         insideSave += inSave;
 
+        // Save number k (from 0) writes content k % 2 over the content before it: the log as this run
+        // found it for the first, else content (k - 1) % 2. The one in progress is number started - 1.
+        const QByteArray &older = started >= 2 ? expected[started % 2] : before;
         const QByteArray bytes = folder.LogBytes();
         const bool whole = bytes == expected[0] || bytes == expected[1];
-        QVERIFY2(whole,
+        const bool tornSave = !whole && playerFolder && inSave && isTorn(bytes, expected[(started - 1) % 2], older);
+        torn += tornSave;
+        QVERIFY2(whole || tornSave,
             qPrintable(u"kill %1 (%2 saves started, %3 done): the log holds %4 bytes, not one whole save of %5 or %6"_s
                            .arg(kills)
                            .arg(started)
@@ -100,7 +209,6 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
                            .arg(bytes.size())
                            .arg(expected[0].size())
                            .arg(expected[1].size())));
-        // Save number k (from 0) writes content k % 2; the one in progress is number started - 1.
         if (inSave && bytes != expected[(started - 1) % 2])
             ++olderKept;
 
@@ -110,11 +218,212 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         strays += int(stray.size());
         for (const QString &name : stray)
             QFile::remove(rek + u'/' + name);
+
+        if (!playerFolder)
+            continue;
+        // The next start names the copies of the rewrites that did not finish: a torn log's old content
+        // must be among them.
+        SaveLoopProcess next(command({u"recover"_s, folder.Path(), home.path(), copiesList}));
+        QCOMPARE(next.WaitForExit(60'000), 0);
+        QFile list(copiesList);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QByteArray listed = list.readAll();
+        bool olderNamed = false;
+        for (const QByteArray &path : listed.split('\n')) {
+            if (path.isEmpty())
+                continue;
+            QFile copy(QFile::decodeName(path));
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            const QByteArray content = copy.readAll();
+            olderNamed = olderNamed || content == older;
+            partialCopies += content != expected[0] && content != expected[1];
+            ++named;
+            copy.remove();
+        }
+        QVERIFY2(!tornSave || olderNamed,
+            qPrintable(u"kill %1: the log is torn, and the next start names no copy of its old content"_s.arg(kills)));
+        if (tornSave)
+            folder.WriteLog(expected[0]);
     }
-    qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them), "
+    qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them, torn by %d), "
           "%d temporary files left behind",
-        kills, double(clock.elapsed()) / 1000, insideSave, olderKept, strays);
-    QVERIFY2(insideSave >= 20, "too few kills landed inside a save to show anything");
+        kills, double(clock.elapsed()) / 1000, insideSave, olderKept - torn, torn, strays);
+    if (playerFolder)
+        qInfo("the next starts named %d copies of rewrites in place that did not finish, %d of them not a whole log",
+            named, partialCopies);
+    QVERIFY2(insideSave >= EnoughInside, "too few kills landed inside a save to show anything");
+}
+
+void TestCrashSave::killedAppendLeavesWholeRecords_data()
+{
+    QTest::addColumn<bool>("playerFolder");
+    QTest::addColumn<int>("tenths"); // of the time given
+
+    QTest::newRow("folder the player may write") << false << 3;
+    // A shared installation where rek belongs to root: the log is appended to in place all the same.
+    QTest::newRow("folder the player may not write") << true << 2;
+}
+
+void TestCrashSave::killedAppendLeavesWholeRecords()
+{
+    // Guards against an append that a kill cuts short and that stays so (part of a record that the next
+    // one follows), a record completed twice or with other bytes, and an append refused in a shared folder.
+    QFETCH(bool, playerFolder);
+    QFETCH(int, tenths);
+
+    const QByteArray start
+        = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n Имя: Аня Попыток: 3 Число: 5\r\n"_s);
+    const TempAppFolder folder(start);
+    const QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString rek = folder.Path() + u"/rek"_s;
+    std::optional<PlayerFolder> player;
+    if (playerFolder) {
+        player.emplace(folder.Path());
+        if (!player->Problem().isEmpty())
+            QSKIP(qPrintable(player->Problem()));
+        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    const auto command = [&](const QStringList &arguments) {
+        const QStringList line = QStringList {SaveLoop} + arguments;
+        return player ? player->Command(line) : line;
+    };
+    // Records of 256 KB to 1 MB, so that a kill lands inside the write of one often enough.
+    const int largest = 1024 * 1024;
+    const QStringList append {u"append"_s, folder.Path(), home.path(), u"a"_s, QString::number(largest)};
+    const QStringList recover {u"recover"_s, folder.Path(), home.path()};
+    AppendedLog log(start, 'a', largest);
+
+    qint64 saveNs = 0;
+    {
+        SaveLoopProcess run(command(append + QStringList {u"10"_s}));
+        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(run.WaitForExit(60'000), 0);
+        saveNs = timer.nsecsElapsed() / 10;
+    }
+    QCOMPARE(folder.LogBytes(), log.after(10));
+    qInfo("one append of a record of %lld KB on average takes %.2f ms",
+        qlonglong((log.after(10).size() - start.size()) / 10240), double(saveNs) / 1e6);
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    const qint64 spreadNs = 3 * saveNs;
+    int kills = 0;
+    int insideSave = 0;
+    int insideWrite = 0;
+    int insideAimedWrite = 0;
+    int completed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
+    while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
+        folder.WriteLog(start);
+        SaveLoopProcess run(command(append));
+        QVERIFY(run.Started());
+        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        // Every second kill is aimed: it comes as soon as the first record begins to reach the log, so
+        // that many land inside the write itself, which takes a small part of a save.
+        const bool aimed = kills % 2 == 1;
+        if (aimed)
+            QVERIFY2(waitForGrowth(folder.LogPath(), start.size(), 30'000), "the first record never reached the log");
+        else
+            std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
+        run.Kill();
+        ++kills;
+
+        const qsizetype started = run.Marks().count('s');
+        const qsizetype done = run.Marks().count('d');
+        insideSave += started > done;
+        const QByteArray saved = log.after(done);
+        const QByteArray begun = log.after(started);
+        const auto where = [&] {
+            return u"kill %1 (%2 saves started, %3 done)"_s.arg(kills).arg(started).arg(done);
+        };
+
+        // As the kill left it: the finished records and a first part of the one under way.
+        const QByteArray killed = folder.LogBytes();
+        QVERIFY2(killed.startsWith(saved) && begun.startsWith(killed),
+            qPrintable(
+                where() + u": the log holds %1 bytes that are no first part of the records"_s.arg(killed.size())));
+        const bool inWrite = killed.size() > saved.size() && killed.size() < begun.size();
+        insideWrite += inWrite;
+        insideAimedWrite += inWrite && aimed;
+        QVERIFY2(strayFiles(rek).isEmpty(),
+            qPrintable(where() + u": files beside the log: "_s + strayFiles(rek).join(u", "_s)));
+
+        // The next start of the program completes the append that was cut short, or leaves it out, and
+        // leaves no note of it.
+        SaveLoopProcess next(command(recover));
+        QCOMPARE(next.WaitForExit(60'000), 0);
+        const QByteArray after = folder.LogBytes();
+        QVERIFY2(after == saved || after == begun,
+            qPrintable(where()
+                + u": after the next start the log holds %1 bytes, not the %2 or %3 of whole records"_s
+                      .arg(after.size())
+                      .arg(saved.size())
+                      .arg(begun.size())));
+        completed += after.size() > killed.size();
+    }
+    qInfo("%d kills survived in %.1f s, %d inside a save, %d inside the write of a record (%d of them aimed at "
+          "it); the next start completed %d appends that a kill cut short",
+        kills, double(clock.elapsed()) / 1000, insideSave, insideWrite, insideAimedWrite, completed);
+    QVERIFY2(insideSave >= EnoughInside, "too few kills landed inside a save to show anything");
+}
+
+void TestCrashSave::cutShortAppendWaitsForItsLog()
+{
+    // Guards against the note of an append that a kill cut short lost when the same program saves the
+    // log of another installation first: the first log would keep part of a record for good.
+    const QByteArray start = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
+    const TempAppFolder folder(start);
+    const QTemporaryDir other;
+    const QTemporaryDir home;
+    QVERIFY(other.isValid() && home.isValid());
+    QVERIFY(QDir(other.path()).mkdir(u"rek"_s));
+    QFile otherLog(other.path() + u"/rek/rek.log"_s);
+    QVERIFY(otherLog.open(QIODevice::WriteOnly) && otherLog.write(start) == start.size());
+    otherLog.close();
+    const int largest = 1024 * 1024;
+    const auto append = [&](const QString &appFolder, const QStringList &count) {
+        return QStringList {SaveLoop, u"append"_s, appFolder, home.path(), u"a"_s, QString::number(largest)} + count;
+    };
+    AppendedLog log(start, 'a', largest);
+
+    const QStringList recover {SaveLoop, u"recover"_s, folder.Path(), home.path()};
+
+    // Kills aimed at the write of the first record, until one lands inside it; a kill that comes too
+    // late may leave the note of a whole append, which the next start removes.
+    QByteArray killed;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        folder.WriteLog(start);
+        SaveLoopProcess run(append(folder.Path(), {}));
+        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY2(waitForGrowth(folder.LogPath(), start.size(), 30'000), "the first record never reached the log");
+        run.Kill();
+        killed = folder.LogBytes();
+        if (killed.size() < log.after(1).size())
+            break;
+        SaveLoopProcess next(recover);
+        QCOMPARE(next.WaitForExit(60'000), 0);
+    }
+    QVERIFY2(killed.size() > start.size() && killed.size() < log.after(1).size(), "no kill landed inside the write");
+
+    // The same program appends to the other installation's log, then starts again on the first.
+    SaveLoopProcess elsewhere(append(other.path(), {u"1"_s}));
+    QCOMPARE(elsewhere.WaitForExit(60'000), 0);
+    SaveLoopProcess next(recover);
+    QCOMPARE(next.WaitForExit(60'000), 0);
+    QEXPECT_FAIL("",
+        "The note of an append lies at one path of the data folder, whatever the log: the append to the other "
+        "log writes its own note over it and removes it, and the first log keeps the part of its record.",
+        Continue);
+    QVERIFY2(folder.LogBytes() == log.after(1),
+        qPrintable(u"the first log holds %1 bytes: its first %2 bytes of the record of %3, not the whole record"_s
+                       .arg(folder.LogBytes().size())
+                       .arg(killed.size() - start.size())
+                       .arg(log.after(1).size() - start.size())));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSave)

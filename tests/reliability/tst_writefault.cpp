@@ -1,14 +1,19 @@
 // Saves of the records log that the system refuses on the way: a file-size limit (RLIMIT_FSIZE, so
 // that the kernel stops the write) and a full disk (a small tmpfs, filled, in a private mount
-// namespace). Each fault runs in a child process, which checks the log and tells the test.
+// namespace), in a whole save and in the append of a win, also in a records folder the player may not
+// write. Each fault runs in a child process, which checks the log and tells the test.
 
 #include "appfolder.h"
 #include "childcheck.h"
+#include "cp1251.h"
+#include "logcopies.h"
+#include "playerfolder.h"
 #include "recordsfile.h"
 #include "savecontents.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +21,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +32,16 @@ using namespace Qt::StringLiterals;
 namespace
 {
 enum class Fault { FileSizeLimit, FullDisk };
+// A whole save of another text, or a records window's save of one record more.
+enum class Save { Whole, Win };
 
 constexpr qsizetype DiskSize = 4 * 1024 * 1024;
+
+// The win's record: about 100 KB.
+QString winRecord()
+{
+    return SaveContents::Record('w', 0, 400 * 1024);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -49,13 +64,19 @@ QString describe(const QByteArray &bytes, const QByteArray &oldBytes, const QByt
     return u"%1 bytes that are neither the old log nor the new one"_s.arg(bytes.size());
 }
 
-// Fills the mounted disk with a filler file and then frees `room` bytes of it again.
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Fills the mounted disk with a filler file and then frees `room` bytes of it again. The filler is open
+// to every user, so that a player may free the disk again.
 QString fillDisk(const QString &mountPoint, qsizetype room)
 {
     const QByteArray path = QFile::encodeName(mountPoint + u"/filler"_s);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
-        return u"cannot create the filler: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return u"cannot create the filler: "_s + systemReason();
     const QByteArray chunk(64 * 1024, 'x');
     qsizetype filled = 0;
     for (;;) {
@@ -65,49 +86,101 @@ QString fillDisk(const QString &mountPoint, qsizetype room)
         filled += n;
     }
     if (errno != ENOSPC)
-        return u"the filler stopped without a full disk: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return u"the filler stopped without a full disk: "_s + systemReason();
+    ::fchmod(fd, 0666);
     const bool freed = ::ftruncate(fd, off_t(filled - room)) == 0;
     ::close(fd);
     return freed ? QString() : u"cannot free room on the disk"_s;
 }
 
-// The child's part: makes the fault, saves, and checks the log, the reason and the folder.
-QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int newVariant, qsizetype amount, bool saved)
+struct Row {
+    Fault fault;
+    Save save;
+    bool playerFolder;
+    int oldVariant;
+    int newVariant;
+    qsizetype amount;
+    bool saved;
+};
+
+// What the records window of the child knows: the log as it loaded it, and its text with the win.
+struct Window {
+    KnownLog known;
+    RecordsText text;
+};
+
+// The child's part: makes the fault, saves, and checks the log, the reason, the folder and the data
+// folder; then saves again without the fault.
+QString saveUnderFault(const Row &row, const QString &folder, const QString &home)
 {
-    const QByteArray oldBytes = SaveContents::FileBytes(oldVariant);
-    const QByteArray newBytes = SaveContents::FileBytes(newVariant);
+    const QByteArray oldBytes = SaveContents::FileBytes(row.oldVariant);
+    const QString record = winRecord();
+    const QByteArray newBytes = row.save == Save::Win ? QByteArray(oldBytes + Cp1251::Encode(record) + "\r\n")
+                                                      : SaveContents::FileBytes(row.newVariant);
     const QString rek = folder + u"/rek"_s;
     const QString log = rek + u"/rek.log"_s;
+    qputenv("HOME", QFile::encodeName(home));
 
-    if (fault == Fault::FullDisk) {
+    if (row.fault == Fault::FullDisk) {
+        // Inside a user namespace the player would be root again, who may write any folder.
+        if (row.playerFolder && ::geteuid() != 0)
+            return u"skip: a full disk in a folder the player may not write needs root"_s;
         if (const QString error = MountPrivateTmpfs(folder, DiskSize); !error.isEmpty())
             return error;
     }
     if (!QDir(folder).mkdir(u"rek"_s) || !writeAll(log, oldBytes))
         return u"cannot write the old log"_s;
     OverrideAppFolder(folder);
+    if (row.fault == Fault::FullDisk) {
+        if (const QString error = fillDisk(folder, row.amount); !error.isEmpty())
+            return error;
+    }
+    std::optional<PlayerFolder> player;
+    if (row.playerFolder) {
+        player.emplace(folder);
+        if (!player->Problem().isEmpty())
+            return u"skip: "_s + player->Problem();
+        if (const QString error = PlayerFolder::BecomePlayer(); !error.isEmpty())
+            return u"skip: "_s + error;
+    }
 
-    const QString text = SaveContents::Text(newVariant);
+    Window window;
+    if (row.save == Save::Win) {
+        LoadedRecords loaded = LoadRecords();
+        if (loaded.error)
+            return u"the window could not load the log: "_s + loaded.error->reason;
+        window.known = loaded.known;
+        window.text.added = record;
+        window.text.whole = [text = loaded.text + record] {
+            return text;
+        };
+        window.text.lastRecordLength = record.size();
+    }
+    const QString text = SaveContents::Text(row.newVariant);
+    const auto save = [&]() -> std::optional<FileError> {
+        if (row.save == Save::Win)
+            return SaveRecords(window.known, window.text).error;
+        return SaveRecords(text);
+    };
+
     std::optional<FileError> failure;
     int reasonCode = 0;
-    if (fault == Fault::FileSizeLimit) {
+    if (row.fault == Fault::FileSizeLimit) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited {rlim_t(amount), RLIM_INFINITY};
+        const rlimit limited {rlim_t(row.amount), RLIM_INFINITY};
         if (::setrlimit(RLIMIT_FSIZE, &limited) != 0)
             return u"cannot set the file-size limit"_s;
-        failure = SaveRecords(text);
+        failure = save();
         const rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
         reasonCode = EFBIG;
     } else {
-        if (const QString error = fillDisk(folder, amount); !error.isEmpty())
-            return error;
-        failure = SaveRecords(text);
+        failure = save();
         reasonCode = ENOSPC;
     }
 
     const QByteArray after = readAll(log);
-    if (saved) {
+    if (row.saved) {
         if (failure)
             return u"the save failed where it had room: "_s + failure->reason;
         if (after != newBytes)
@@ -116,9 +189,9 @@ QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int n
     }
     if (!failure)
         return u"the save reported success and left "_s + describe(after, oldBytes, newBytes);
-    const QString systemReason = QString::fromLocal8Bit(std::strerror(reasonCode));
-    if (!failure->reason.contains(systemReason))
-        return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, systemReason);
+    const QString reason = QString::fromLocal8Bit(std::strerror(reasonCode));
+    if (!failure->reason.contains(reason))
+        return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, reason);
     if (failure->path != log)
         return u"the failure names %1, not the log"_s.arg(failure->path);
     if (after != oldBytes)
@@ -126,11 +199,17 @@ QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int n
     const QStringList entries = QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (entries != QStringList {u"rek.log"_s})
         return u"the failed save left files behind: "_s + entries.join(u", "_s);
+    // No note of an append that failed, which the next start would complete, and no copy.
+    const QStringList data = QDir(LogCopies::Folder()).entryList(QDir::Files | QDir::Hidden);
+    if (!data.isEmpty())
+        return u"the failed save left files in the data folder: "_s + data.join(u", "_s);
+    if (const LoadedRecords loaded = LoadRecords(); loaded.error || readAll(log) != oldBytes)
+        return u"the next load after the failed save left "_s + describe(readAll(log), oldBytes, newBytes);
 
     // Once the fault is gone, the next save of the same text goes through.
-    if (fault == Fault::FullDisk)
-        QFile::remove(folder + u"/filler"_s);
-    if (const auto again = SaveRecords(text))
+    if (row.fault == Fault::FullDisk && ::truncate(QFile::encodeName(folder + u"/filler"_s).constData(), 0) != 0)
+        return u"cannot free the disk: "_s + systemReason();
+    if (const auto again = save())
         return u"the save after the fault failed as well: "_s + again->reason;
     if (readAll(log) != newBytes)
         return u"the save after the fault left "_s + describe(readAll(log), oldBytes, newBytes);
@@ -139,19 +218,29 @@ QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int n
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Save)
 
 class TestWriteFault : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void faultKeepsTheOldLog_data();
     void faultKeepsTheOldLog();
 };
 
+void TestWriteFault::initTestCase()
+{
+    // The children's data folders lie in homes of their own, never in the real one.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 void TestWriteFault::faultKeepsTheOldLog_data()
 {
     QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Save>("save");
+    QTest::addColumn<bool>("playerFolder"); // rek belongs to root, the log is open to the player
     QTest::addColumn<int>("oldVariant");
     QTest::addColumn<int>("newVariant");
     QTest::addColumn<qsizetype>("amount"); // the file-size limit, or the room left on the disk
@@ -160,32 +249,63 @@ void TestWriteFault::faultKeepsTheOldLog_data()
     // Content 0 is 1 MB, 1 is 1.25 MB and 2 is 1.5 MB (each with its final CR LF).
     const qsizetype kb = 1024;
     const qsizetype newSize = SaveContents::FileBytes(1).size();
-    QTest::newRow("limit below the size of the old log") << Fault::FileSizeLimit << 0 << 1 << 512 * kb << false;
-    QTest::newRow("limit between the old size and the new") << Fault::FileSizeLimit << 0 << 1 << 1100 * kb << false;
-    QTest::newRow("limit one byte short of the new log") << Fault::FileSizeLimit << 0 << 1 << newSize - 1 << false;
-    QTest::newRow("limit the size of the new log") << Fault::FileSizeLimit << 0 << 1 << newSize << true;
+    const auto whole = [](const char *name, Fault fault, int oldVariant, int newVariant, qsizetype amount, bool saved) {
+        QTest::newRow(name) << fault << Save::Whole << false << oldVariant << newVariant << amount << saved;
+    };
+    whole("limit below the size of the old log", Fault::FileSizeLimit, 0, 1, 512 * kb, false);
+    whole("limit between the old size and the new", Fault::FileSizeLimit, 0, 1, 1100 * kb, false);
+    whole("limit one byte short of the new log", Fault::FileSizeLimit, 0, 1, newSize - 1, false);
+    whole("limit the size of the new log", Fault::FileSizeLimit, 0, 1, newSize, true);
 
-    QTest::newRow("full disk") << Fault::FullDisk << 0 << 1 << qsizetype(0) << false;
-    QTest::newRow("room for half the new log") << Fault::FullDisk << 0 << 1 << 640 * kb << false;
+    whole("full disk", Fault::FullDisk, 0, 1, 0, false);
+    whole("room for half the new log", Fault::FullDisk, 0, 1, 640 * kb, false);
     // A save that writes beside the old log needs room for both for a moment; in place it would fit.
-    QTest::newRow("room for a smaller log only in place of the old") << Fault::FullDisk << 2 << 0 << 512 * kb << false;
-    QTest::newRow("room for the new log beside the old") << Fault::FullDisk << 0 << 1 << newSize + 64 * kb << true;
+    whole("room for a smaller log only in place of the old", Fault::FullDisk, 2, 0, 512 * kb, false);
+    whole("room for the new log beside the old", Fault::FullDisk, 0, 1, newSize + 64 * kb, true);
+
+    // A win appends its record, also where the player may write the log but not its folder.
+    const qsizetype oldSize = SaveContents::FileBytes(0).size();
+    const qsizetype added = Cp1251::Encode(winRecord()).size() + 2;
+    for (const bool playerFolder : {false, true}) {
+        const char *where = playerFolder ? ", player folder" : "";
+        const auto win = [&](const char *name, Fault fault, qsizetype amount, bool saved) {
+            QTest::addRow("a win%s, %s", where, name)
+                << fault << Save::Win << playerFolder << 0 << 0 << amount << saved;
+        };
+        win("limit the size of the old log", Fault::FileSizeLimit, oldSize, false);
+        win("limit halfway through the record", Fault::FileSizeLimit, oldSize + added / 2, false);
+        win("limit one byte short of the record", Fault::FileSizeLimit, oldSize + added - 1, false);
+        win("limit the size of the log with the record", Fault::FileSizeLimit, oldSize + added, true);
+        win("full disk", Fault::FullDisk, 0, false);
+        win("room for half the record", Fault::FullDisk, added / 2, false);
+        win("room for the record", Fault::FullDisk, added + 64 * kb, true);
+    }
 }
 
 void TestWriteFault::faultKeepsTheOldLog()
 {
-    // Guards against a save that truncates the log before it knows the new content fits, and against
-    // a refused write reported as success, with a vague reason, or with a temporary file left behind.
+    // Guards against a refused write that loses or cuts the old log, leaves part of an append, a note or a
+    // temporary file behind, or is reported as success or with a vague reason; and an append refused in a
+    // shared folder.
     QFETCH(Fault, fault);
+    QFETCH(Save, save);
+    QFETCH(bool, playerFolder);
     QFETCH(int, oldVariant);
     QFETCH(int, newVariant);
     QFETCH(qsizetype, amount);
     QFETCH(bool, saved);
+    const Row row {fault, save, playerFolder, oldVariant, newVariant, amount, saved};
 
     const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const ChildResult result
-        = RunInChild([&] { return saveUnderFault(fault, folder.path(), oldVariant, newVariant, amount, saved); });
+    const QTemporaryDir home;
+    QVERIFY(folder.isValid() && home.isValid());
+    if (playerFolder) {
+        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+            QSKIP(qPrintable(problem));
+    }
+    const ChildResult result = RunInChild([&] { return saveUnderFault(row, folder.path(), home.path()); });
+    // A player folder is left without its write bits, which its owner needs to remove it.
+    QFile::setPermissions(folder.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (result.ending == ChildResult::Ending::Skipped)
         QSKIP(qPrintable(result.message));
     QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));
