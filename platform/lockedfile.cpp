@@ -121,7 +121,8 @@ std::optional<int> lockWithin(int fd, int operation, const LockWait &wait)
             return errno;
         if (wait.whileWaiting)
             wait.whileWaiting();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Often, so that a save that waits is not passed over by another program's next save.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

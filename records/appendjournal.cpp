@@ -16,9 +16,10 @@ namespace
 // The note: one line "rek-append <device> <inode> <offset> <length>", then the bytes.
 const QByteArray Magic = "rek-append";
 
-QString notePath()
+QString notePath(const FileIdentity &identity)
 {
-    return LogCopies::Folder() + u"/rek-append.journal"_s;
+    return LogCopies::Folder() + u"/rek-append-"_s + QString::number(identity.device) + u'-'
+        + QString::number(identity.inode) + u".journal"_s;
 }
 
 struct Note {
@@ -27,9 +28,9 @@ struct Note {
     QByteArray bytes;
 };
 
-std::optional<Note> readNote()
+std::optional<Note> readNote(const FileIdentity &identity)
 {
-    QFile file(notePath());
+    QFile file(notePath(identity));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray all = file.readAll();
@@ -59,7 +60,7 @@ bool AppendJournal::Begin(const LockedFile &file, QByteArrayView bytes)
     const QByteArray header = Magic + ' ' + QByteArray::number(identity.device) + ' '
         + QByteArray::number(identity.inode) + ' ' + QByteArray::number(file.size()) + ' '
         + QByteArray::number(bytes.size()) + '\n';
-    const QByteArray name = QFile::encodeName(notePath());
+    const QByteArray name = QFile::encodeName(notePath(identity));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -80,31 +81,30 @@ bool AppendJournal::Begin(const LockedFile &file, QByteArrayView bytes)
     return written;
 }
 
-void AppendJournal::End()
+void AppendJournal::End(const LockedFile &file)
 {
-    ::unlink(QFile::encodeName(notePath()).constData());
+    ::unlink(QFile::encodeName(notePath(file.identity())).constData());
 }
 
-bool AppendJournal::Pending()
+bool AppendJournal::Pending(const FileIdentity &identity)
 {
-    return QFile::exists(notePath());
+    return QFile::exists(notePath(identity));
 }
 
 std::optional<FileError> AppendJournal::Recover(LockedFile &file)
 {
-    const std::optional<Note> note = readNote();
-    if (!note) {
-        End();
+    if (!Pending(file.identity()))
+        return std::nullopt;
+    const std::optional<Note> note = readNote(file.identity());
+    if (!note || note->identity != file.identity()) {
+        End(file);
         return std::nullopt;
     }
-    // A note of another log (another installation of the games) waits for that log's next save.
-    if (note->identity != file.identity())
-        return std::nullopt;
     const qint64 size = file.size();
     const qint64 length = note->bytes.size();
     if (size < note->offset || size > note->offset + length) {
         // Cut back meanwhile, or written whole and more after it: nothing is missing.
-        End();
+        End(file);
         return std::nullopt;
     }
     auto written = file.read(note->offset, size - note->offset);
@@ -116,6 +116,6 @@ std::optional<FileError> AppendJournal::Recover(LockedFile &file)
     if (note->bytes.startsWith(have) && have.size() < length)
         error = file.append(QByteArrayView(note->bytes).sliced(have.size()));
     if (!error)
-        End();
+        End(file);
     return error;
 }

@@ -17,6 +17,7 @@ namespace
 {
 const QString UnfinishedSuffix = u".unfinished.log"_s;
 const QString CopySuffix = u".log"_s;
+const QString PartSuffix = u".part"_s;
 
 // rek-2026-12-23-194512.log, with -2, -3 ... when a copy of the same second exists; an unfinished copy
 // keeps clear of the name it will have once finished.
@@ -46,7 +47,10 @@ std::variant<QString, FileError> LogCopies::Keep(const QByteArray &bytes, bool u
     if (!QDir().mkpath(folder))
         return FileError {folder, SystemReason(errno ? errno : EACCES)};
     const QString path = freeName(folder, unfinished ? UnfinishedSuffix : CopySuffix);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Written under a name of its own and given its name once whole: a copy cut short by a kill is never
+    // taken for the log as it was.
+    const QByteArray part = QFile::encodeName(path + PartSuffix);
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return FileError {folder, SystemReason(errno)};
     const char *data = bytes.constData();
@@ -65,8 +69,10 @@ std::variant<QString, FileError> LogCopies::Keep(const QByteArray &bytes, bool u
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
+    if (error == 0 && ::rename(part.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
     if (error != 0) {
-        ::unlink(QFile::encodeName(path).constData());
+        ::unlink(part.constData());
         return FileError {path, SystemReason(error)};
     }
     return path;
@@ -90,5 +96,8 @@ QStringList LogCopies::TakeUnfinished()
         return copies;
     for (const QString &name : folder.entryList({u"rek-*"_s + UnfinishedSuffix}, QDir::Files, QDir::Name))
         copies.append(Finish(folder.filePath(name), true));
+    // Copies that a kill cut short, before the log was touched.
+    for (const QString &name : folder.entryList({u"rek-*"_s + PartSuffix}, QDir::Files))
+        QFile::remove(folder.filePath(name));
     return copies;
 }

@@ -51,7 +51,7 @@ std::optional<FileError> appendJournaled(LockedFile &file, QByteArrayView bytes)
     const bool noted = AppendJournal::Begin(file, bytes);
     std::optional<FileError> error = file.append(bytes);
     if (noted)
-        AppendJournal::End();
+        AppendJournal::End(file);
     return error;
 }
 
@@ -101,11 +101,39 @@ std::variant<LockedFile, FileError> openForSave(const LockWait &wait)
     return opened;
 }
 
-std::optional<FileError> finish(LockedFile &file, KnownLog &known, std::optional<FileError> error)
+// What the file is to hold at the end of a save: its size and its last bytes.
+struct Target {
+    qint64 size;
+    QByteArray end;
+};
+
+Target wholeContent(const QByteArray &content)
 {
+    return {content.size(), content.right(KnownLog::TailSize)};
+}
+
+Target appended(const LockedFile &file, QByteArrayView bytes)
+{
+    return {file.size() + bytes.size(), bytes.last(std::min(bytes.size(), KnownLog::TailSize)).toByteArray()};
+}
+
+// Ends a save: `known` follows the file, and `written` says whether the file holds the new content,
+// which it may also do after a failure of the last step (a close, the sync of the folder after a
+// rename): the failure is reported all the same.
+std::optional<FileError> finish(
+    LockedFile &file, KnownLog &known, std::optional<FileError> error, const Target &target, bool &written)
+{
+    const auto holdsTarget = [&] {
+        if (file.size() != target.size)
+            return false;
+        auto end = file.read(target.size - target.end.size(), target.end.size());
+        return std::holds_alternative<QByteArray>(end) && std::get<QByteArray>(end) == target.end;
+    };
+    written = !error || holdsTarget();
+    if (written)
+        known = knownNow(file, file.size() - LineEnd.size());
     if (error)
         return error;
-    known = knownNow(file, file.size() - LineEnd.size());
     return file.close();
 }
 
@@ -138,22 +166,35 @@ std::variant<Base, FileError> baseOf(const LockedFile &file, const KnownLog &kno
 
 LoadedRecords LoadRecords(const LockWait &wait)
 {
-    if (AppendJournal::Pending()) {
-        auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
-        if (auto *file = std::get_if<LockedFile>(&opened))
-            AppendJournal::Recover(*file);
+    for (;;) {
+        auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
+        if (auto *error = std::get_if<FileError>(&opened))
+            return {QString(), KnownLog(), *error};
+        LockedFile &file = std::get<LockedFile>(opened);
+        // An append that a kill cut short is completed first, under the exclusive lock; a log that this
+        // player may not write is read as it is.
+        if (AppendJournal::Pending(file.identity())) {
+            file.close();
+            auto writable = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
+            if (auto *completing = std::get_if<LockedFile>(&writable)) {
+                const bool completed = !AppendJournal::Recover(*completing);
+                completing->close();
+                if (completed)
+                    continue;
+            }
+            opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
+            if (auto *error = std::get_if<FileError>(&opened))
+                return {QString(), KnownLog(), *error};
+        }
+        LockedFile &reading = std::get<LockedFile>(opened);
+        auto bytes = readAll(reading);
+        if (auto *error = std::get_if<FileError>(&bytes))
+            return {QString(), KnownLog(), *error};
+        const KnownLog known = knownNow(reading, reading.size());
+        if (auto error = reading.close())
+            return {QString(), KnownLog(), *error};
+        return {Cp1251::Decode(std::get<QByteArray>(bytes)), known, std::nullopt};
     }
-    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
-    if (auto *error = std::get_if<FileError>(&opened))
-        return {QString(), KnownLog(), *error};
-    LockedFile &file = std::get<LockedFile>(opened);
-    auto bytes = readAll(file);
-    if (auto *error = std::get_if<FileError>(&bytes))
-        return {QString(), KnownLog(), *error};
-    const KnownLog known = knownNow(file, file.size());
-    if (auto error = file.close())
-        return {QString(), KnownLog(), *error};
-    return {Cp1251::Decode(std::get<QByteArray>(bytes)), known, std::nullopt};
 }
 
 namespace
@@ -170,7 +211,8 @@ SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockW
     const Change change = compare(file, known);
 
     if (change == Change::Created) {
-        saved.error = finish(file, known, file.overwrite(QByteArray(Cp1251::Encode(text.whole()) + LineEnd)));
+        const QByteArray content = Cp1251::Encode(text.whole()) + LineEnd;
+        saved.error = finish(file, known, file.overwrite(content), wholeContent(content), saved.written);
         return saved;
     }
     if (change == Change::Changed) {
@@ -181,7 +223,8 @@ SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockW
         }
         const QByteArray content = Cp1251::Encode(text.whole()) + LineEnd;
         saved.error
-            = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, true, saved.keptCopy));
+            = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, true, saved.keptCopy),
+                wholeContent(content), saved.written);
         return saved;
     }
 
@@ -195,7 +238,9 @@ SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockW
     if (text.added) {
         const QByteArray added = Cp1251::Encode(*text.added) + LineEnd;
         if (added.startsWith(base.overlap)) {
-            saved.error = finish(file, known, appendJournaled(file, QByteArrayView(added).sliced(base.overlap.size())));
+            const QByteArrayView end = QByteArrayView(added).sliced(base.overlap.size());
+            const Target target = appended(file, end);
+            saved.error = finish(file, known, appendJournaled(file, end), target, saved.written);
             return saved;
         }
     }
@@ -208,8 +253,9 @@ SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockW
         saved.error = *error;
         return saved;
     }
-    saved.error = finish(file, known,
-        writeWhole(file, std::get<QByteArray>(current), Cp1251::Encode(whole) + LineEnd, false, saved.keptCopy));
+    const QByteArray content = Cp1251::Encode(whole) + LineEnd;
+    saved.error = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, false, saved.keptCopy),
+        wholeContent(content), saved.written);
     return saved;
 }
 
@@ -218,8 +264,8 @@ SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockW
 SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWait &wait)
 {
     SavedRecords saved = saveUnderLock(known, text, wait);
-    // What the file grew by is in the window's text only once the file holds it after the window's text.
-    if (saved.error)
+    // What the file grew by goes into the window's text only when the file holds it with the window's text.
+    if (!saved.written)
         saved.grown.clear();
     return saved;
 }
@@ -235,6 +281,8 @@ std::optional<FileError> SaveRecords(QStringView text)
         return *error;
     QString keptCopy;
     KnownLog known;
-    return finish(
-        file, known, writeWhole(file, std::get<QByteArray>(current), Cp1251::Encode(text) + LineEnd, false, keptCopy));
+    bool written = false;
+    const QByteArray content = Cp1251::Encode(text) + LineEnd;
+    return finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, false, keptCopy),
+        wholeContent(content), written);
 }

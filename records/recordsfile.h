@@ -35,6 +35,9 @@ struct RecordsText {
 
 struct SavedRecords {
     std::optional<FileError> error;
+    // Whether the file holds the window's text (with `grown`): also after a failure of the last step of
+    // a save, which is reported all the same.
+    bool written = false;
     // The records that other programs added to the log since it was known. The window takes them in
     // where its known text ends (before its last record, when the player has changed the text), and then
     // shows what the file holds.

@@ -69,7 +69,7 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
     m_saving = true;
     SavedRecords saved = SaveRecords(m_known, text, wait);
     m_saving = false;
-    if (saved.error)
+    if (!saved.written)
         return saved;
     if (!saved.grown.isEmpty())
         change([&] { m_text1->insertText(m_edited ? m_lastRecordStart : m_knownEnd, saved.grown); });

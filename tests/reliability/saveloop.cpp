@@ -31,6 +31,7 @@
 #include "savecontents.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
@@ -174,7 +175,7 @@ int recover(const QString &copies)
 {
     if (const auto failure = LoadRecords().error)
         return failed("load", 0, *failure, 4);
-    if (AppendJournal::Pending())
+    if (!QDir(LogCopies::Folder()).entryList({u"rek-append-*"_s}, QDir::Files).isEmpty())
         return 6;
     const QStringList unfinished = LogCopies::TakeUnfinished();
     if (!copies.isEmpty()) {

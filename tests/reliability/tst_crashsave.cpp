@@ -415,10 +415,6 @@ void TestCrashSave::cutShortAppendWaitsForItsLog()
     QCOMPARE(elsewhere.WaitForExit(60'000), 0);
     SaveLoopProcess next(recover);
     QCOMPARE(next.WaitForExit(60'000), 0);
-    QEXPECT_FAIL("",
-        "The note of an append lies at one path of the data folder, whatever the log: the append to the other "
-        "log writes its own note over it and removes it, and the first log keeps the part of its record.",
-        Continue);
     QVERIFY2(folder.LogBytes() == log.after(1),
         qPrintable(u"the first log holds %1 bytes: its first %2 bytes of the record of %3, not the whole record"_s
                        .arg(folder.LogBytes().size())

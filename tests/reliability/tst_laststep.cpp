@@ -251,12 +251,6 @@ void TestLastStep::failedLastStepIsReported()
     const QString log = Cp1251::Decode(folder.LogBytes());
     const bool whole
         = log == window.Text1()->Text() + u"\r\n"_s && log.count(FirstRecord) == 1 && log.count(SecondRecord) == 1;
-    // A fault of the save: a close that fails after a complete append is reported, but the save has
-    // already moved the KnownLog past the record while the window keeps the record as not yet saved.
-    QEXPECT_FAIL("the close after an append fails",
-        "The failed save has already updated the window's KnownLog to the file with the record, but the window "
-        "keeps the record as not yet saved: the next save appends it a second time.",
-        Continue);
     QVERIFY2(whole,
         qPrintable(
             u"the log holds %1 records of Аня and %2 of Борис, and %3 the window's text"_s.arg(log.count(FirstRecord))
