@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -208,6 +209,23 @@ std::variant<Opened, FileError> openPlainFile(const QString &path, LockedFile::A
     return failure(path, ELOOP);
 }
 
+// Removes the new files of replacements that a kill left beside the file. Only the holder of the file's
+// exclusive lock makes one, so while this program holds it, any that is there is left over.
+void removeLeftNewFiles(const QString &folder, const QString &fileName)
+{
+    const QByteArray prefix = encoded(u"."_s + fileName + u"."_s);
+    DIR *entries = ::opendir(encoded(folder).constData());
+    if (!entries)
+        return;
+    const int folderFd = ::dirfd(entries);
+    while (const struct dirent *entry = ::readdir(entries)) {
+        const QByteArrayView entryName(entry->d_name);
+        if (entryName.size() == prefix.size() + 6 && entryName.startsWith(prefix))
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
 // Whether the name still leads to the file that is open: a save that replaced the file by a new one
 // while this program waited for the lock leaves it holding the lock of a file no longer in the folder.
 bool stillNamed(int fd, const QString &filePath)
@@ -350,6 +368,7 @@ std::optional<FileError> LockedFile::replace(QByteArrayView bytes, bool &refused
     if (::fstat(m_fd, &before) != 0)
         return failure(m_filePath, errno);
     const QString folder = folderOf(m_filePath);
+    removeLeftNewFiles(folder, QFileInfo(m_filePath).fileName());
     QByteArray name = encoded(folder + u"/."_s + QFileInfo(m_filePath).fileName() + u".XXXXXX"_s);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {

@@ -213,11 +213,10 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
             ++olderKept;
 
         // A kill between the moment the new file gets a name beside the log and its rename leaves it
-        // there: harmless, but it would pile up over many kills, so it is counted and cleared.
-        const QStringList stray = strayFiles(rek);
-        strays += int(stray.size());
-        for (const QString &name : stray)
-            QFile::remove(rek + u'/' + name);
+        // there; the next replacement removes it, so that none piles up.
+        const int stray = int(strayFiles(rek).size());
+        strays += stray;
+        QVERIFY2(stray <= 1, qPrintable(u"kill %1: %2 files beside the log"_s.arg(kills).arg(stray)));
 
         if (!playerFolder)
             continue;
@@ -245,8 +244,11 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         if (tornSave)
             folder.WriteLog(expected[0]);
     }
+    SaveLoopProcess last(command(saves + QStringList {u"1"_s}));
+    QCOMPARE(last.WaitForExit(60'000), 0);
+    QVERIFY2(strayFiles(rek).isEmpty(), qPrintable(u"files beside the log: "_s + strayFiles(rek).join(u", "_s)));
     qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them, torn by %d), "
-          "%d temporary files left behind",
+          "%d temporary files left behind, each removed by the next save",
         kills, double(clock.elapsed()) / 1000, insideSave, olderKept - torn, torn, strays);
     if (playerFolder)
         qInfo("the next starts named %d copies of rewrites in place that did not finish, %d of them not a whole log",
