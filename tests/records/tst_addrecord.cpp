@@ -7,6 +7,7 @@
 #include "recordswindow.h"
 #include "recordswindowholder.h"
 #include "scripteddialogs.h"
+#include "systemreason.h"
 #include "tempappfolder.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -333,7 +336,7 @@ void TestAddRecord::failedLoadEndsBeforeThePrompt()
     QCOMPARE(program.dialogs.messages.size(), 1);
     const QString message = program.dialogs.messages.first();
     QVERIFY2(message.contains(QDir::toNativeSeparators(folder.LogPath())), qPrintable(message));
-    QVERIFY2(message.contains(u"No such file or directory"_s), qPrintable(message));
+    QVERIFY2(message.contains(SystemReason(ENOENT)), qPrintable(message));
     QVERIFY(!program.holder.Existing());
     QCOMPARE(Form2Windows().size(), 0);
     QCOMPARE(program.command1.isEnabled(), enabled);
@@ -380,7 +383,7 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
     if (removeFolder) {
         QVERIFY(!QDir(folder.Path()).exists(u"rek"_s));
     } else {
-        QVERIFY(program.dialogs.messages.first().contains(u"Permission denied"_s));
+        QVERIFY(program.dialogs.messages.first().contains(SystemReason(EACCES)));
         QCOMPARE(folder.LogBytes(), old);
     }
 }

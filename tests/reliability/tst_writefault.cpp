@@ -6,6 +6,7 @@
 #include "childcheck.h"
 #include "recordsfile.h"
 #include "savecontents.h"
+#include "systemreason.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ QString saveUnderFault(Fault fault, const QString &folder, int oldVariant, int n
     }
     if (!failure)
         return u"the save reported success and left "_s + describe(after, oldBytes, newBytes);
-    const QString systemReason = QString::fromLocal8Bit(std::strerror(reasonCode));
+    const QString systemReason = SystemReason(reasonCode);
     if (!failure->reason.contains(systemReason))
         return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, systemReason);
     if (failure->path != log)
