@@ -77,6 +77,6 @@ row() { # goal what program column limit
 }
 
 row 1 "start-up of tessmir, exec to first paint (floor: a bare window, one button and one label; $runs runs)" tessmir 3 1.25
-row 1 "start-up of vorlek, exec to first paint (floor: the same bare window; $runs runs)" vorlek 3 1.40
+row 1 "start-up of vorlek, exec to first paint (floor: the same bare window; $runs runs)" vorlek 3 1.15
 row - "start-up of tessmir, exec to the window's map (floor: the bare window's map)" tessmir 1 -
-row - "start-up of vorlek, exec to the window's map (floor: the bare window's map)" vorlek 1 -
+row 1 "start-up of vorlek, exec to the window's map (floor: the bare window's map)" vorlek 1 1.15

@@ -41,7 +41,14 @@ NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHold
     setWindowIcon(NumberIcon());
     MakeFixedWindow(this, WindowKind::Main, TwipsSize(4680, 2520));
 
+    // Shown before its controls are made, so that the window manager maps and frames the window while the
+    // transcript box, the program's first text, loads the system's fonts (some 10 ms). Nothing is painted
+    // before the event loop runs: the first paint holds every control. Controls made in a shown window
+    // are shown one by one.
+    show();
     createControls();
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->show();
     connectControls();
 
     // Load: the first draw, and nothing else.

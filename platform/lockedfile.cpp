@@ -42,11 +42,6 @@ QString untrustedLink()
     return u"Это символическая ссылка другого пользователя: по ней файл не открывается."_s;
 }
 
-QString notAPlainFile()
-{
-    return u"Это не обычный файл."_s;
-}
-
 bool isMemberOf(gid_t group)
 {
     if (group == ::getegid())
@@ -191,7 +186,7 @@ std::variant<Opened, FileError> openPlainFile(const QString &path, LockedFile::A
         if (S_ISDIR(pinned.st_mode))
             return failure(current, EISDIR);
         if (!S_ISREG(pinned.st_mode))
-            return FileError {current, notAPlainFile()};
+            return FileError {current, NotPlainFileReason()};
         // The permission bits decide, also for root, who may write anything.
         if (writing && (pinned.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
             return failure(current, EACCES);

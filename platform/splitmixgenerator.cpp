@@ -1,5 +1,7 @@
 #include "splitmixgenerator.h"
 
+#include <QRandomGenerator>
+
 #include <bit>
 
 namespace
@@ -14,7 +16,9 @@ constexpr std::uint64_t mix(std::uint64_t z)
 }
 } // namespace
 
-SplitMixGenerator::SplitMixGenerator() : m_state(golden) { }
+SplitMixGenerator::SplitMixGenerator() : m_state(QRandomGenerator::system()->generate64()) { }
+
+SplitMixGenerator::SplitMixGenerator(std::uint64_t start) : m_state(start) { }
 
 void SplitMixGenerator::Reseed(double seed)
 {

@@ -42,12 +42,12 @@ tessmir_start() {
 tessmir_move() {
     local -n button=$1
     click_twips "$T_MAIN" "${button[@]}"
-    wait_until 10 cursor_on "$T_MAIN" "$2" || fail "the cursor did not reach cell $2"
+    wait_until "$PATIENCE" cursor_on "$T_MAIN" "$2" || fail "the cursor did not reach cell $2"
 }
 
 # wait_dialog TITLE: waits for a message box or prompt of that title; prints its id.
 wait_dialog() {
-    local deadline=$((SECONDS + 20)) id
+    local deadline=$((SECONDS + PATIENCE)) id
     while :; do
         id=$(find_window "$1")
         if [ -n "$id" ]; then
@@ -67,15 +67,15 @@ accept() {
 }
 
 # answer_prompt TITLE NAME: types NAME into the name prompt, reads it back from the entry, presses OK.
+# The test's own clipboard keeps NAME until the prompt's copy takes the clipboard over, so a paste that
+# a busy program handles late still finds NAME.
 answer_prompt() {
     local prompt typed
     prompt=$(wait_dialog "$1")
     activate "$prompt"
     paste "$2"
-    local sentinel="prompt-sentinel-$RANDOM"
-    own_clipboard "$sentinel"
     key ctrl+a ctrl+c
-    wait_until 10 clipboard_is_not "$sentinel" || fail "the name prompt holds no text"
+    wait_until "$PATIENCE" clipboard_from_program || fail "the name prompt holds no text"
     typed=$(clipboard)
     [ "$typed" = "$2" ] || fail "the name prompt holds '$typed', not '$2'"
     key Return
@@ -88,7 +88,7 @@ tessmir_check() {
     local before
     before=$(area_sum "$T_MAIN" "$T_COUNTER")
     click_twips "$T_MAIN" "${T_CHECK[@]}"
-    wait_until 10 area_changed "$T_MAIN" "$T_COUNTER" "$before" || fail "the check counted no attempt"
+    wait_until "$PATIENCE" area_changed "$T_MAIN" "$T_COUNTER" "$before" || fail "the check counted no attempt"
     find_window tessmir
 }
 
@@ -191,7 +191,7 @@ vorlek_guess() {
 vorlek_answer() {
     click_twips "$V_MAIN" "${V_OK[@]}"
 
-    local sentinel="transcript-sentinel-$RANDOM" deadline=$((SECONDS + 20)) last
+    local sentinel="transcript-sentinel-$RANDOM" deadline=$((SECONDS + PATIENCE)) last
     own_clipboard "$sentinel"
     click_twips "$V_MAIN" "${V_TRANSCRIPT[@]}"
     key ctrl+a ctrl+c

@@ -34,7 +34,7 @@ tessmir_win "Тимур"
 t_record=$(record_bytes "Тимур" "$WIN_ATTEMPTS" " Квадрат: " "$WIN_CELL")
 t_line=$(printf ' Имя: Тимур Попыток: %s Квадрат: %s' "$WIN_ATTEMPTS" "$WIN_CELL")
 printf '%s\r\n%s\r\n' "$v_record" "$t_record" >"$E2E_TMP/expected.log"
-wait_until 10 cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
+wait_until "$PATIENCE" cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
 same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "rek/rek.log after both wins"
 
 # Guards a records window that reads the log again while it stays open, or not when it is made anew.

@@ -20,7 +20,7 @@ window_icon_is "$T_MAIN" "$app/share/icons/hicolor/32x32/apps/io.github.dravik.T
     || fail "the window icon is not the installed 32x32 icon"
 
 # Guards a cursor drawn in another colour or elsewhere than on cell 1 at start.
-cursor_on "$T_MAIN" 1 || fail "cell 1 shows $(pixel "$T_MAIN" "$(cell_x 1)" "$(cell_y 1)"), not the cursor"
+wait_until "$PATIENCE" cursor_on "$T_MAIN" 1 || fail "cell 1 shows $(pixel "$T_MAIN" "$(cell_x 1)" "$(cell_y 1)"), not the cursor"
 ! cursor_on "$T_MAIN" 2 || fail "cell 2 shows the cursor at start"
 
 # Guards a start without the focus on ">", a tab order that does not go on to "<", and a counter label
@@ -28,9 +28,9 @@ cursor_on "$T_MAIN" 1 || fail "cell 1 shows $(pixel "$T_MAIN" "$(cell_x 1)" "$(c
 note "keyboard and counter"
 activate "$T_MAIN"
 key space
-wait_until 10 cursor_on "$T_MAIN" 6 || fail "Space at start did not move the cursor right"
+wait_until "$PATIENCE" cursor_on "$T_MAIN" 6 || fail "Space at start did not move the cursor right"
 key Tab space
-wait_until 10 cursor_on "$T_MAIN" 1 || fail "Tab and Space did not move the cursor back left"
+wait_until "$PATIENCE" cursor_on "$T_MAIN" 1 || fail "Tab and Space did not move the cursor back left"
 click "$T_MAIN" $(((1680 + 375 / 2) / 15)) $(((3240 + 255 / 2) / 15))
 records=$(tessmir_records)
 wmctrl -i -c "$records"
@@ -47,7 +47,7 @@ fixed_size "$records" 145 272 || fail "records window not fixed at 145 x 272: $(
 tool_window "$records" && no_min_max "$records" || fail "the records window is no tool window"
 record=$(record_bytes "$name" "$WIN_ATTEMPTS" " Квадрат: " "$WIN_CELL")
 printf '%s\r\n' "$record" >"$E2E_TMP/expected.log"
-wait_until 10 cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
+wait_until "$PATIENCE" cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
 same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "rek/rek.log after the win"
 
 # Guards a records window that does not show the record just made.
@@ -72,7 +72,7 @@ click_twips "$T_MAIN" "${T_ABOUT[@]}"
 about=$(wait_dialog tessmir) # shown only once the two clicks before it have been handled
 accept "$about"
 # The window repaints what the box covered only after it closed.
-wait_until 5 area_is "$T_MAIN" "$T_COUNTER" "$counter" || fail "a check after the win counted an attempt"
-wait_until 5 cursor_on "$T_MAIN" "$WIN_CELL" || fail "an arrow moved the cursor after the win"
+wait_until "$PATIENCE" area_is "$T_MAIN" "$T_COUNTER" "$counter" || fail "a check after the win counted an attempt"
+wait_until "$PATIENCE" cursor_on "$T_MAIN" "$WIN_CELL" || fail "an arrow moved the cursor after the win"
 click_twips "$T_MAIN" "${T_NEW[@]}"
 tessmir_move "$arrow" "$next"

@@ -53,7 +53,7 @@ same_bytes "$E2E_TMP/transcript.txt" "$E2E_TMP/expected.txt" "the transcript aft
 # Guards a record that counts the winning guess, or any other byte of the log.
 record=$(record_bytes "$name" $((WIN_GUESSES - 1)) " Число: " "$WIN_NUMBER")
 printf '%s\r\n' "$record" >"$E2E_TMP/expected.log"
-wait_until 10 cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
+wait_until "$PATIENCE" cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
 same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "rek/rek.log after the win"
 shown=$(copy_text "$records" "${V_RECORDS_TEXT[@]}")
 expected=$(printf '\n Имя: %s Попыток: %s Число: %s' "$name" $((WIN_GUESSES - 1)) "$WIN_NUMBER")
@@ -72,6 +72,6 @@ click_twips "$V_MAIN" "${V_NEW[@]}"
 vorlek_transcript >"$E2E_TMP/new.txt"
 [ "$(wc -l <"$E2E_TMP/new.txt")" -eq 0 ] && [[ "$(cat "$E2E_TMP/new.txt")" == "Игра ''Зирмель''Автор - Dravik. Посетите мой сайт "?* ]] \
     || fail "the intro text of a new game: $(cat "$E2E_TMP/new.txt")"
-wait_until 10 area_is "$V_MAIN" "$V_COUNTER" "$counter_at_start" || fail "the counter does not show 0 again"
+wait_until "$PATIENCE" area_is "$V_MAIN" "$V_COUNTER" "$counter_at_start" || fail "the counter does not show 0 again"
 vorlek_guess 0
 [ "$GUESS" = larger ] || fail "a guess of 0 after a new game was answered $GUESS"

@@ -39,6 +39,10 @@ note() {
     echo "-- [${SECONDS}s] $*"
 }
 
+# How long, in seconds, a test waits for what must come: a window, the focus, a changed text. Long, so
+# that a busy machine makes a test slower and never makes it fail.
+PATIENCE=60
+
 # wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
 wait_until() {
     local deadline=$((SECONDS + $1))
@@ -54,11 +58,11 @@ start_x() {
     local fdfile="$E2E_TMP/display"
     Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 -dpi 96 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
-    wait_until 20 test -s "$fdfile" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    wait_until "$PATIENCE" test -s "$fdfile" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(tr -dc 0-9 <"$fdfile")"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
-    wait_until 20 wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
+    wait_until "$PATIENCE" wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
 }
 
 # install_copy PREFIX: a copy of the installed application folder of its own, so that tests running at
@@ -92,9 +96,12 @@ start_program() {
 is_dead() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ] || [ ! -e "/proc/$1" ]; }
 is_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
 is_hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 clipboard_is_not() { [ "$(clipboard)" != "$1" ]; }
+# Whether a program, not an xclip of the test, offers the clipboard: Qt offers text/plain, xclip does not.
+clipboard_from_program() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx text/plain; }
 
 # wait_exit PID SECONDS: waits for a program started here to end; sets EXIT_STATUS. The id is then
 # free for the system to give again, so it is no longer ours to end.
@@ -129,10 +136,10 @@ visible_window() {
 
 # wait_window TITLE [PID]: waits until a window so titled is shown; prints its id.
 wait_window() {
-    local deadline=$((SECONDS + 20)) id
+    local deadline=$((SECONDS + PATIENCE)) id
     while :; do
         id=$(visible_window "$1" "${2:-}")
-        if [ -n "$id" ]; then
+        if [ -n "$id" ] && is_viewable "$id"; then
             echo "$id"
             return 0
         fi
@@ -143,13 +150,21 @@ wait_window() {
 
 # wait_gone ID [SECONDS]: waits until the window no longer exists.
 wait_gone() {
-    wait_until "${2:-20}" is_gone "$1" || fail "window $1 is still there"
+    wait_until "${2:-$PATIENCE}" is_gone "$1" || fail "window $1 is still there"
 }
 
 # place WINDOW X Y: moves a window so that its client area starts at X, Y (its title bar lies above),
-# so that the windows of one test never cover each other.
+# so that the windows of one test never cover each other. Waits until the window manager has moved it:
+# a click aimed at the window before that would land where the window was.
+at_place() {
+    [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        END { print x "," y }')" = "$2,$3" ]
+}
+try_place() {
+    at_place "$@" || { wmctrl -i -r "$1" -e "0,$2,$3,-1,-1"; wait_until 5 at_place "$@"; }
+}
 place() {
-    wmctrl -i -r "$1" -e "0,$2,$3,-1,-1"
+    wait_until "$PATIENCE" try_place "$@" || fail "window $1 did not move to $2, $3"
 }
 
 # activate WINDOW: gives it the keyboard, as a click on its title would; asks again while the window
@@ -158,7 +173,7 @@ try_activate() {
     is_focused "$1" || { xdotool windowactivate "$1" >/dev/null 2>&1 || true; is_focused "$1"; }
 }
 activate() {
-    wait_until 10 try_activate "$1" || fail "window $1 took no focus"
+    wait_until "$PATIENCE" try_activate "$1" || fail "window $1 took no focus"
 }
 
 # click WINDOW X Y: a real click of the first button at a place of the window's client area.
@@ -167,10 +182,14 @@ click() {
 }
 
 # focus_click WINDOW X Y: a click that puts the keyboard into the window; waits until the window
-# manager has given it the focus, so that the keys typed next go there.
-focus_click() {
+# manager has given it the focus, so that the keys typed next go there. A click that has brought no
+# focus after a while is given again, as a player would click again.
+try_focus_click() {
     click "$1" "$2" "$3"
-    wait_until 10 is_focused "$1" || fail "a click into window $1 gave it no focus"
+    wait_until 5 is_focused "$1"
+}
+focus_click() {
+    wait_until "$PATIENCE" try_focus_click "$1" "$2" "$3" || fail "a click into window $1 gave it no focus"
 }
 
 # click_twips WINDOW LEFT TOP WIDTH HEIGHT: a click in the middle of a control placed in twips.
@@ -250,7 +269,7 @@ clipboard() {
 own_clipboard() {
     printf '%s' "$1" | xclip -quiet -i -selection clipboard >/dev/null 2>&1 &
     E2E_PIDS+=($!)
-    wait_until 10 clipboard_is "$1" || fail "the clipboard did not take the text"
+    wait_until "$PATIENCE" clipboard_is "$1" || fail "the clipboard did not take the text"
 }
 
 # copy_text WINDOW X Y: the whole text of the text box at that place, copied out as a player would:
@@ -263,7 +282,7 @@ copy_text() {
     for try in 1 2 3; do
         focus_click "$1" "$2" "$3"
         key ctrl+a ctrl+c
-        if wait_until 5 clipboard_is_not "$sentinel"; then
+        if wait_until 10 clipboard_is_not "$sentinel"; then
             clipboard
             return
         fi

@@ -169,7 +169,7 @@ void TestLockedFile::openFailures_data()
         QTest::addRow("missing folder, %s", how) << u"nofolder"_s << write << u"rek"_s << missing;
         QTest::addRow("folder in place of the file, %s", how)
             << u"dir"_s << write << u"rek/rek.log"_s << SystemReason(EISDIR);
-        QTest::addRow("named pipe, %s", how) << u"fifo"_s << write << u"rek/rek.log"_s << u"Это не обычный файл."_s;
+        QTest::addRow("named pipe, %s", how) << u"fifo"_s << write << u"rek/rek.log"_s << NotPlainFileReason();
         QTest::addRow("file in place of the folder, %s", how)
             << u"filefolder"_s << write << u"rek"_s << SystemReason(ENOTDIR);
     }

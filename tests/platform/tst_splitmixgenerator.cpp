@@ -1,11 +1,36 @@
 #include "splitmixgenerator.h"
 
+#include <QCoreApplication>
 #include <QList>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// A start of the test's choosing, so that a sequence can be repeated.
+constexpr std::uint64_t Start = 0x0123456789abcdefULL;
+
+// What the child process prints when started with DrawArgument: the first numbers of 1 to 10000 that a
+// fresh generator draws, re-seeded before each draw with one fixed time of day, as vorlek draws.
+const char *const DrawArgument = "--draw-numbers";
+constexpr double SameClock = 43200.5078125;
+
+QByteArray drawnNumbers(RandomSource &random)
+{
+    QByteArray numbers;
+    for (int i = 0; i < 8; ++i) {
+        random.Reseed(SameClock);
+        numbers += QByteArray::number(int(random.NextFraction() * 10000) + 1) + ' ';
+    }
+    return numbers;
+}
+} // namespace
 
 class TestSplitMixGenerator : public QObject
 {
@@ -18,6 +43,7 @@ private Q_SLOTS:
     void fractionsAreSpreadEvenly();
     void sameSeedsGiveTheSameSequence();
     void differentSeedsGiveDifferentSequences();
+    void twoProgramsStartedTogetherDrawApart();
 };
 
 void TestSplitMixGenerator::reseedWithTheSameValueMovesOn_data()
@@ -37,7 +63,7 @@ void TestSplitMixGenerator::reseedWithTheSameValueMovesOn()
     // Guards against a Reseed that restarts the sequence: the grid game re-seeds from an unchanged clock.
     QFETCH(double, seed);
 
-    SplitMixGenerator generator;
+    SplitMixGenerator generator(Start);
     constexpr int draws = 10'000;
     QSet<float> seen;
     float previous = -1;
@@ -55,7 +81,7 @@ void TestSplitMixGenerator::reseedWithTheSameValueMovesOn()
 void TestSplitMixGenerator::fractionsLieInTheUnitInterval()
 {
     // Guards against a fraction of 1 (which would draw square 31 or number 10001) or below 0.
-    SplitMixGenerator generator;
+    SplitMixGenerator generator(Start);
     float smallest = 1;
     float largest = 0;
     for (int i = 0; i < 1'000'000; ++i) {
@@ -74,7 +100,7 @@ void TestSplitMixGenerator::fractionsLieInTheUnitInterval()
 void TestSplitMixGenerator::fractionsAreSpreadEvenly()
 {
     // Guards against a skewed spread: some squares or numbers far more likely than others.
-    SplitMixGenerator generator;
+    SplitMixGenerator generator(Start);
     generator.Reseed(12345.678);
     constexpr int buckets = 30;
     constexpr int draws = 300'000;
@@ -93,8 +119,8 @@ void TestSplitMixGenerator::sameSeedsGiveTheSameSequence()
     const QList<double> seeds = {0.0, 31.25, 31.25, 86399.5, 7.0};
     QList<float> first;
     QList<float> second;
-    SplitMixGenerator a;
-    SplitMixGenerator b;
+    SplitMixGenerator a(Start);
+    SplitMixGenerator b(Start);
     for (const double seed : seeds) {
         a.Reseed(seed);
         b.Reseed(seed);
@@ -109,15 +135,46 @@ void TestSplitMixGenerator::sameSeedsGiveTheSameSequence()
 void TestSplitMixGenerator::differentSeedsGiveDifferentSequences()
 {
     // Guards against a seed that is ignored or loses its fraction, so that games begun close together draw alike.
+    // Every generator starts alike, so that only the seeds can set them apart.
     const QList<double> seeds = {100.0, 100.0078125, 100.5, 101.0, -100.0};
     QSet<float> firstDraws;
     for (const double seed : seeds) {
-        SplitMixGenerator generator;
+        SplitMixGenerator generator(Start);
         generator.Reseed(seed);
         firstDraws.insert(generator.NextFraction());
     }
     QCOMPARE(firstDraws.size(), seeds.size());
 }
 
-QTEST_GUILESS_MAIN(TestSplitMixGenerator)
+void TestSplitMixGenerator::twoProgramsStartedTogetherDrawApart()
+{
+    // Guards against a start that every program shares: two programs started in the same instant read the
+    // same time of day, and would think of the same numbers. Two processes, as two programs are.
+    const QString self = QCoreApplication::applicationFilePath();
+    QProcess first;
+    QProcess second;
+    first.start(self, {QString::fromLatin1(DrawArgument)});
+    second.start(self, {QString::fromLatin1(DrawArgument)});
+    for (QProcess *process : {&first, &second}) {
+        QVERIFY2(process->waitForFinished(60'000), qPrintable(process->errorString()));
+        QCOMPARE(process->exitCode(), 0);
+    }
+    const QByteArray firstNumbers = first.readAllStandardOutput();
+    const QByteArray secondNumbers = second.readAllStandardOutput();
+    QCOMPARE(firstNumbers.count(' '), 8);
+    // Eight numbers of 10 000 alike by chance: 1 in 10^32.
+    QVERIFY2(firstNumbers != secondNumbers, firstNumbers.constData());
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], DrawArgument) == 0) {
+        SplitMixGenerator random;
+        std::fputs(drawnNumbers(random).constData(), stdout);
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSplitMixGenerator test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_splitmixgenerator.moc"

@@ -23,6 +23,8 @@
 
 #include <cerrno>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace

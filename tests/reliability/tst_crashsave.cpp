@@ -244,6 +244,8 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         if (tornSave)
             folder.WriteLog(expected[0]);
     }
+    // One more replacement, which finds and removes what the last kill left.
+    folder.WriteLog(expected[1]);
     SaveLoopProcess last(command(saves + QStringList {u"1"_s}));
     QCOMPARE(last.WaitForExit(60'000), 0);
     QVERIFY2(strayFiles(rek).isEmpty(), qPrintable(u"files beside the log: "_s + strayFiles(rek).join(u", "_s)));

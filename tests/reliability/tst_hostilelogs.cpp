@@ -14,6 +14,7 @@
 #include "recordswindowholder.h"
 #include "scripteddialogs.h"
 #include "scriptedrandom.h"
+#include "systemreason.h"
 #include "tempappfolder.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -56,7 +56,7 @@ const QString Name = u"Игрок"_s;
 
 QString reason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return SystemReason(error);
 }
 
 QList<QWidget *> form2Windows()

@@ -10,6 +10,7 @@
 #include "playerfolder.h"
 #include "recordsfile.h"
 #include "savecontents.h"
+#include "systemreason.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,9 +190,9 @@ QString saveUnderFault(const Row &row, const QString &folder, const QString &hom
     }
     if (!failure)
         return u"the save reported success and left "_s + describe(after, oldBytes, newBytes);
-    const QString reason = QString::fromLocal8Bit(std::strerror(reasonCode));
-    if (!failure->reason.contains(reason))
-        return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, reason);
+    const QString expectedReason = SystemReason(reasonCode);
+    if (!failure->reason.contains(expectedReason))
+        return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, expectedReason);
     if (failure->path != log)
         return u"the failure names %1, not the log"_s.arg(failure->path);
     if (after != oldBytes)
