@@ -37,8 +37,9 @@ bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &a
     // be saved as a line end instead of the "?" that stands for any character Windows-1251 lacks.
     const QString storableName = Cp1251::Decode(Cp1251::Encode(name));
     window->appendRecord(RecordLine(storableName, attemptsText, detailLabel, value));
-    // 4.
+    // 4. Shown with its newest record in view, also when it was made for this record.
     window->show();
+    window->showEnd();
     // 5.
     command1.setEnabled(false);
     // 6. While another program holds the log, the windows are repainted but take no input.

@@ -5,6 +5,8 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <utility>
@@ -19,7 +21,12 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     MakeFixedWindow(this, WindowKind::Tool, TwipsSize(settings.clientWidth, settings.clientHeight));
 
     m_text1->setObjectName(u"Text1"_s);
+    m_text1->setAccessibleName(u"Рекорды"_s);
     m_text1->setGeometry(TwipsRect(0, 0, settings.textWidth, settings.textHeight));
+    // Tab moves on, as in any other control, also when the box is the window's only stop; a tab
+    // character still comes in by paste.
+    m_text1->setTabChangesFocus(true);
+    m_text1->installEventFilter(this);
     if (!settings.editable)
         m_text1->Lock();
     // Every edit of the player's pushes a step onto the undo history; the program's own edits are guarded.
@@ -54,6 +61,13 @@ void RecordsWindow::appendRecord(const QString &line)
         m_text1->AppendText(line);
     });
     m_lastRecordLength = line.size();
+    showEnd();
+}
+
+void RecordsWindow::showEnd()
+{
+    QScrollBar *bar = m_text1->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 SavedRecords RecordsWindow::save(const LockWait &wait)
@@ -71,12 +85,27 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
     m_saving = false;
     if (!saved.written)
         return saved;
-    if (!saved.grown.isEmpty())
+    if (!saved.grown.isEmpty()) {
         change([&] { m_text1->insertText(m_edited ? m_lastRecordStart : m_knownEnd, saved.grown); });
+        showEnd();
+    }
     m_knownEnd = m_text1->documentEnd();
     m_lastRecordStart = m_knownEnd;
     m_edited = false;
     return saved;
+}
+
+bool RecordsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)

@@ -28,8 +28,12 @@ public:
     // Load: the log's text, which moves no caret and scrolls nothing.
     void load(LoadedRecords loaded);
 
-    // A record at the end of the text. The player's undo history starts after it.
+    // A record at the end of the text, shown: the view goes to the end. The player's undo history starts
+    // after it.
     void appendRecord(const QString &line);
+
+    // The view at the end of the text, where the newest record is.
+    void showEnd();
 
     // Stores the text in the log, taking in at the end of the known text (before the last record, when the
     // player has changed the text) what other programs added to the log. The window cannot be closed
@@ -38,6 +42,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Changes of the text that are the program's own, not the player's.

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void editedBoxTakesInTheOtherProgramsRecords();
     void undoStartsAtTheLastRecord();
     void busyLogKeepsTheRecordForTheNextWin();
+    void newRecordIsInView_data();
+    void newRecordIsInView();
 };
 
 void TestAddRecord::cleanup()
@@ -567,6 +571,40 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
     const QString second = RecordLine(u"c"_s, u"2"_s, Number, 20);
     QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
     QCOMPARE(program.dialogs.messages.size(), 1);
+}
+
+void TestAddRecord::newRecordIsInView_data()
+{
+    QTest::addColumn<bool>("openBefore");
+    QTest::newRow("records window made for the win") << false;
+    QTest::newRow("records window open at the top") << true;
+}
+
+void TestAddRecord::newRecordIsInView()
+{
+    // Guards against a win that leaves a long log's records box at its top, so that the player never sees
+    // the record just made, and against a load that scrolls.
+    QFETCH(bool, openBefore);
+    QByteArray old;
+    for (int n = 0; n < 300; ++n)
+        old += Bytes(RecordLine(u"p%1"_s.arg(n), u"1"_s, Square, 1));
+    const TempAppFolder folder(old + "\r\n");
+    Program program;
+    if (openBefore) {
+        QVERIFY(program.holder.Show());
+        QVERIFY(QTest::qWaitForWindowExposed(program.holder.Existing()));
+        QCOMPARE(program.holder.Existing()->Text1()->verticalScrollBar()->value(), 0);
+        QCOMPARE(program.holder.Existing()->Text1()->textCursor().position(), 0);
+    }
+    program.dialogs.answers = QStringList {u"последний"_s};
+    QVERIFY(program.Win(u"9"_s, 9));
+
+    RecordsWindow *window = program.holder.Existing();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ExactTextBox *box = window->Text1();
+    QTextCursor last(box->document()->lastBlock());
+    QVERIFY(last.block().text().contains(u"последний"_s));
+    QTRY_VERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
 }
 
 QTEST_MAIN(TestAddRecord)

@@ -3,6 +3,7 @@
 #include "numberwindow.h"
 #include "recordswindow.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -101,7 +102,7 @@ void TestRecordsWindow::typing_data()
     QTest::addColumn<RecordsWindowSettings>("settings");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nzp"_s;
+    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nzp\t"_s;
     QTest::newRow("vorlek refuses edits") << NumberWindow::RecordsSettings << QString();
 }
 
@@ -124,11 +125,19 @@ void TestRecordsWindow::typing()
     QTest::keyClicks(window.Text1(), u"xyq"_s);
     QTest::keyClick(window.Text1(), Qt::Key_Backspace);
     QTest::keyClick(window.Text1(), Qt::Key_Return);
+    // Tab and Shift+Tab move the focus on, as in any control, and type nothing that a save would write.
+    QTest::keyClick(window.Text1(), Qt::Key_Tab);
+    QTest::keyClick(window.Text1(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClicks(window.Text1(), u"z"_s);
-    QGuiApplication::clipboard()->setText(u"p"_s);
+    // A tab character can still come in by paste.
+    QGuiApplication::clipboard()->setText(u"p\t"_s);
     QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(window.Text1()->Text(), old + typed);
+    // A screen reader names the box for what it holds.
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window.Text1());
+    QVERIFY(box);
+    QCOMPARE(box->text(QAccessible::Name), u"Рекорды"_s);
 }
 
 QTEST_MAIN(TestRecordsWindow)
