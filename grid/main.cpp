@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    SetUpApplication(app, u"tessmir"_s);
+    SetUpApplication(app, u"tessmir"_s, u"io.github.dravik.Tessmir"_s);
     QApplication::setWindowIcon(GridIcon());
 
     SystemClock clock;
@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     MessageDialogs dialogs;
     RecordsWindowHolder records(GridWindow::RecordsSettings, dialogs);
     GridWindow window(clock, random, dialogs, records);
+    dialogs.SetOwner(&window);
     ShowMainWindow(&window, window.Command1());
     return QApplication::exec();
 }
