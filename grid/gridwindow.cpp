@@ -1,6 +1,7 @@
 #include "gridwindow.h"
 
 #include "addrecord.h"
+#include "announcer.h"
 #include "clickablelabel.h"
 #include "commandbutton.h"
 #include "desktopcolor.h"
@@ -34,6 +35,24 @@ ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
     shape->setGeometry(place);
     return shape;
 }
+
+// What a screen reader says of the cursor's place: its row and column on the board, and the number of
+// the cell, which runs down each column first.
+QString cursorReading(const GridGame &game)
+{
+    const int column = (game.CursorLeft() - GridGame::FirstPlace) / GridGame::Step + 1;
+    const int row = (game.CursorTop() - GridGame::FirstPlace) / GridGame::Step + 1;
+    const int cell = (column - 1) * GridGame::Rows + row;
+    return u"Строка %1, столбец %2, клетка %3"_s.arg(row).arg(column).arg(cell);
+}
+
+// The counter as a screen reader says it; before the first check, when the label shows nothing, it
+// says none were made.
+QString attemptsReading(const GridGame &game)
+{
+    const QString count = game.AttemptsText();
+    return u"Попыток: "_s + (count.isEmpty() ? u"0"_s : count);
+}
 } // namespace
 
 GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records)
@@ -63,6 +82,8 @@ void GridWindow::createBoard()
     m_shape1 = makeShape(this, u"Shape1"_s, TwipsRect(m_game.CursorLeft(), m_game.CursorTop(), size, size));
     m_shape1->SetFill(ShapeWidget::Fill::Solid, QColor(128, 128, 255));
     m_shape1->SetBorder(ShapeWidget::Border::Solid, DesktopColor());
+    // A screen reader finds the cursor by the cell it stands on.
+    m_shape1->setAccessibleName(cursorReading(m_game));
 
     m_shape31 = makeShape(this, u"Shape31"_s, TwipsRect(120, 120, 3135, 2655));
     m_shape31->SetFill(ShapeWidget::Fill::UpwardDiagonal, QColor(0, 0, 255));
@@ -90,8 +111,11 @@ void GridWindow::createControls()
     m_label2->setObjectName(u"Label2"_s);
     m_label2->setGeometry(TwipsRect(1680, 3240, 375, 255));
     m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Its text is a bare number: the name says what it counts, the description carries the count.
-    m_label2->setAccessibleName(u"Попыток"_s);
+    // Its text is a bare number, so a screen reader reads it with what it counts.
+    m_label2->setAccessibleName(attemptsReading(m_game));
+
+    // What a move or a check changes on the board, spoken at once; nothing of it is drawn.
+    m_announcer = new Announcer(this);
 
     setTabOrder(m_command1, m_command2);
     setTabOrder(m_command2, m_command3);
@@ -145,13 +169,17 @@ void GridWindow::connectControls()
 void GridWindow::moveCursor()
 {
     m_shape1->move(TwipsToPixels(m_game.CursorLeft()), TwipsToPixels(m_game.CursorTop()));
+    m_shape1->setAccessibleName(cursorReading(m_game));
+    // Also where the move changed nothing: the player hears that the cursor stands at the edge.
+    m_announcer->Announce(m_shape1->accessibleName());
 }
 
 void GridWindow::check()
 {
     const CheckOutcome outcome = m_game.Check();
     m_label2->setText(m_game.AttemptsText());
-    m_label2->setAccessibleDescription(m_game.AttemptsText());
+    m_label2->setAccessibleName(attemptsReading(m_game));
+    m_announcer->Announce(m_label2->accessibleName());
     if (outcome.ShowKK)
         m_dialogs.ShowMessage(u"KK"_s);
     if (!outcome.Hit)

@@ -7,6 +7,7 @@
 
 #include <array>
 
+class Announcer;
 class ClickableLabel;
 class Clock;
 class Dialogs;
@@ -59,4 +60,5 @@ private:
     QPushButton *m_command7 = nullptr;
     QPushButton *m_command8 = nullptr;
     QPushButton *m_command9 = nullptr;
+    Announcer *m_announcer = nullptr;
 };

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    SetUpApplication(app, u"tessmir"_s);
+    SetUpApplication(app, u"tessmir"_s, u"io.github.dravik.Tessmir"_s);
     QApplication::setWindowIcon(GridIcon());
 
     SystemClock clock;
@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
     MessageDialogs dialogs;
     RecordsWindowHolder records(GridWindow::RecordsSettings, dialogs);
     GridWindow window(clock, random, dialogs, records);
+    dialogs.SetOwner(&window);
     ShowMainWindow(&window, window.Command1());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
     QMetaObject::invokeMethod(

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    SetUpApplication(app, u"vorlek"_s);
+    SetUpApplication(app, u"vorlek"_s, u"io.github.dravik.Vorlek"_s);
     QApplication::setWindowIcon(NumberIcon());
 
     SystemClock clock;
@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     MessageDialogs dialogs;
     RecordsWindowHolder records(NumberWindow::RecordsSettings, dialogs);
     NumberWindow window(clock, random, records);
+    dialogs.SetOwner(&window);
     ShowMainWindow(&window, window.FirstControl());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
     QMetaObject::invokeMethod(

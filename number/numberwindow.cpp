@@ -1,6 +1,7 @@
 #include "numberwindow.h"
 
 #include "addrecord.h"
+#include "announcer.h"
 #include "commandbutton.h"
 #include "endprogram.h"
 #include "exacttextbox.h"
@@ -86,13 +87,13 @@ void NumberWindow::createControls()
     m_command3 = MakeCommandButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
     m_command4 = MakeCommandButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
 
-    // What a screen reader speaks: the buttons and Label1 go by their captions, the text boxes and the
-    // counter by what they are. The counter's name would hide its number, so the number goes with it
-    // as its description.
+    // What a screen reader speaks: the buttons and Label1 go by their captions, the text boxes by what
+    // they are, and the counter, a bare number on screen, with what it counts.
     m_text1->setAccessibleName(u"Ход игры"_s);
     m_text2->setAccessibleName(u"Ваше число"_s);
-    m_label2->setAccessibleName(u"Попыток"_s);
-    m_label2->setAccessibleDescription(m_label2->text());
+    showAttempts();
+    // The answer to a guess and the new count, spoken at once while the focus stays on "ОК".
+    m_announcer = new Announcer(this);
 
     setTabOrder(m_text1, m_text2);
     setTabOrder(m_text2, m_command1);
@@ -113,10 +114,16 @@ void NumberWindow::guess()
 {
     const GuessOutcome outcome = m_game.Guess(m_text2->text());
     m_text1->SetText(m_game.Transcript());
+    // The line just added: the transcript's text after its last line break.
+    const QString transcript = m_game.Transcript();
+    const QString answer = transcript.mid(transcript.lastIndexOf(u"\r\n"_s) + 2);
     // The record carries the guesses before the winning one: the counter is raised only afterwards.
-    if (outcome == GuessOutcome::Hit
-        && !AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.SecretNumber()))
-        return;
+    if (outcome == GuessOutcome::Hit) {
+        // The player hears the win before the name prompt opens.
+        m_announcer->Announce(answer);
+        if (!AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.SecretNumber()))
+            return;
+    }
     QTextCursor end = m_text1->textCursor();
     end.movePosition(QTextCursor::End);
     m_text1->setTextCursor(end);
@@ -124,6 +131,8 @@ void NumberWindow::guess()
     m_text2->setText(QString());
     m_game.CountGuess();
     showAttempts();
+    const QString count = m_label2->accessibleName();
+    m_announcer->Announce(outcome == GuessOutcome::Hit ? count : answer + u' ' + count);
 }
 
 void NumberWindow::newGame()
@@ -137,5 +146,5 @@ void NumberWindow::newGame()
 void NumberWindow::showAttempts()
 {
     m_label2->setText(m_game.AttemptsText());
-    m_label2->setAccessibleDescription(m_game.AttemptsText());
+    m_label2->setAccessibleName(u"Попыток: "_s + m_game.AttemptsText());
 }

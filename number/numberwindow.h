@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class Announcer;
 class Clock;
 class Dialogs;
 class ExactTextBox;
@@ -47,4 +48,5 @@ private:
     QPushButton *m_command2 = nullptr;
     QPushButton *m_command3 = nullptr;
     QPushButton *m_command4 = nullptr;
+    Announcer *m_announcer = nullptr;
 };

@@ -9,9 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-void SetUpApplication(QApplication &app, const QString &title)
+void SetUpApplication(QApplication &app, const QString &title, const QString &desktopFileId)
 {
     QCoreApplication::setApplicationName(title);
+    QGuiApplication::setDesktopFileName(desktopFileId);
     QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // The layouts are measured for an 8-point interface font; the toolkit's own family is kept.

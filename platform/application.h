@@ -5,8 +5,10 @@
 class QApplication;
 class QWidget;
 
-// Names the application (the title of its message boxes) and makes Qt's own texts speak Russian.
-void SetUpApplication(QApplication &app, const QString &title);
+// Names the application (the title of its message boxes), ties its windows to its desktop file, whose
+// id (the file's name without ".desktop") a Wayland compositor takes as the windows' app id to find the
+// program's name and icon, and makes Qt's own texts speak Russian.
+void SetUpApplication(QApplication &app, const QString &title, const QString &desktopFileId);
 
 // Shows a main window and gives its first control the focus. Under X11 a window takes the keyboard
 // focus only once it is active, so the control is named explicitly.

@@ -1,12 +1,24 @@
 #pragma once
 
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
-class QPushButton;
 class QWidget;
 
-// A command button as the windows lay them out: named, placed, never a default button, and spoken by a
-// screen reader as `spoken`, or as its caption where the caption is a word.
+// A command button as the windows lay them out: never a default button, pressed from the keyboard by
+// Space, Return or keypad Enter while it has the focus. Qt presses a button by Return only when it is a
+// dialog's default or auto-default button, which these windows have none of.
+class CommandButton : public QPushButton
+{
+public:
+    CommandButton(const QString &caption, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A command button named, placed, and spoken by a screen reader as `spoken`, or as its caption where the
+// caption is a word.
 QPushButton *MakeCommandButton(
     QWidget *parent, const QString &name, const QString &caption, QRect place, const QString &spoken = QString());

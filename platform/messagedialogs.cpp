@@ -14,14 +14,14 @@ QString programTitle()
 
 void MessageDialogs::ShowMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, m_owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 QString MessageDialogs::AskText(const QString &prompt)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(m_owner);
     dialog.setWindowTitle(programTitle());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setInputMode(QInputDialog::TextInput);

@@ -1,9 +1,39 @@
 #include "shapewidget.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace
+{
+// A picture where the shape has an accessible name (the grid game's cursor, named by the cell it stands
+// on); an unnamed filler otherwise, which screen readers pass over, as they should the squares and the
+// hatch that only decorate the board.
+class ShapeAccessible : public QAccessibleWidget
+{
+public:
+    explicit ShapeAccessible(ShapeWidget *shape) : QAccessibleWidget(shape, QAccessible::Client) { }
+
+    QAccessible::Role role() const override
+    {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Graphic;
+    }
+};
+
+QAccessibleInterface *shapeFactory(const QString &, QObject *object)
+{
+    // ShapeWidget declares no meta-object of its own, so the class name Qt passes is "QWidget".
+    auto *shape = dynamic_cast<ShapeWidget *>(object);
+    return shape ? new ShapeAccessible(shape) : nullptr;
+}
+} // namespace
 
 ShapeWidget::ShapeWidget(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&shapeFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }

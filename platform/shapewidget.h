@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A rectangle: an outline with a one-pixel border, optionally filled solid or hatched with lines that
-// rise from lower left to upper right. It takes no focus and no mouse input.
+// rise from lower left to upper right. It takes no focus and no mouse input. A screen reader finds it
+// as a picture when it has an accessible name, and passes over it otherwise.
 class ShapeWidget : public QWidget
 {
 public:

@@ -21,6 +21,9 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
 namespace
 {
 const QStringList PlayButtons = {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s};
@@ -79,6 +82,12 @@ struct Tessmir {
     }
 
     QPushButton *button(const QString &name) const { return child<QPushButton>(name); }
+    // The last line announced to a screen reader.
+    QString spoken() const
+    {
+        QAccessibleInterface *announcer = QAccessible::queryAccessibleInterface(child(u"Announcer"_s));
+        return announcer->role() == QAccessible::Notification ? announcer->text(QAccessible::Name) : QString();
+    }
     QString counter() const { return child<QLabel>(u"Label2"_s)->text(); }
     QPoint cursor() const { return child(u"Shape1"_s)->pos(); }
 
@@ -139,7 +148,8 @@ private Q_SLOTS:
     void window();
     void icon();
     void tabOrderAndFocus();
-    void spaceActivatesTheFocusedButton();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
     void arrowsMoveTheCursor_data();
     void arrowsMoveTheCursor();
     void checkSequence_data();
@@ -212,7 +222,8 @@ void tst_GridWindow::captionsAndSpokenNames_data()
     QTest::newRow("Command8") << u"Command8"_s << u"Рекорды"_s << u"Рекорды"_s;
     QTest::newRow("Command9") << u"Command9"_s << u"?"_s << u"об игре"_s;
     QTest::newRow("Label1") << u"Label1"_s << u"Попыток:"_s << u"Попыток:"_s;
-    QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток"_s;
+    QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток: 0"_s;
+    QTest::newRow("Shape1") << u"Shape1"_s << QString() << u"Строка 1, столбец 1, клетка 1"_s;
 }
 
 // Guards against a changed caption, or a control that a screen reader names by its symbol or not at all.
@@ -228,8 +239,8 @@ void tst_GridWindow::captionsAndSpokenNames()
         QCOMPARE(button->text(), caption);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
-    } else {
-        QCOMPARE(qobject_cast<QLabel *>(control)->text(), caption);
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), caption);
     }
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
     QVERIFY(accessible);
@@ -297,36 +308,73 @@ void tst_GridWindow::tabOrderAndFocus()
     QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
 }
 
-// Guards against a focused button that the keyboard cannot press.
-void tst_GridWindow::spaceActivatesTheFocusedButton()
+void tst_GridWindow::keysPressTheFocusedButton_data()
 {
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QString>("counter");
+
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Space on > at start") << 0 << Qt::Key_Space << none << QPoint(48, 16) << QString();
+    QTest::newRow("Return on > at start") << 0 << Qt::Key_Return << none << QPoint(48, 16) << QString();
+    QTest::newRow("keypad Enter on > at start")
+        << 0 << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << QPoint(48, 16) << QString();
+    QTest::newRow("Return on 0к") << 2 << Qt::Key_Return << none << QPoint(16, 16) << u"1"_s;
+    QTest::newRow("keypad Enter on the lower ||")
+        << 3 << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << QPoint(16, 48) << QString();
+}
+
+// Guards against a focused button that the keyboard cannot press, with Space or with either Enter key.
+void tst_GridWindow::keysPressTheFocusedButton()
+{
+    QFETCH(int, tabs);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, cursor);
+    QFETCH(QString, counter);
     Tessmir game({ScriptedRandom::FractionFor(30)});
     QVERIFY(QTest::qWaitForWindowActive(&game.window));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(game.cursor(), QPoint(48, 16));
-    QCOMPARE(game.counter(), QString());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused, key, modifiers);
+    QCOMPARE(game.cursor(), cursor);
+    QCOMPARE(game.counter(), counter);
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void tst_GridWindow::arrowsMoveTheCursor_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QPoint>("cursor");
-    QTest::newRow("left and up at the start stay") << u"LU"_s << QPoint(16, 16);
-    QTest::newRow("five rights reach cell 26, a sixth stays") << u"RRRRRR"_s << QPoint(176, 16);
-    QTest::newRow("four downs reach cell 5, a fifth stays") << u"DDDDD"_s << QPoint(16, 144);
-    QTest::newRow("back left and up") << u"RRDDLU"_s << QPoint(48, 48);
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("left and up at the start stay") << u"LU"_s << QPoint(16, 16) << u"Строка 1, столбец 1, клетка 1"_s;
+    QTest::newRow("five rights reach cell 26, a sixth stays")
+        << u"RRRRRR"_s << QPoint(176, 16) << u"Строка 1, столбец 6, клетка 26"_s;
+    QTest::newRow("four downs reach cell 5, a fifth stays")
+        << u"DDDDD"_s << QPoint(16, 144) << u"Строка 5, столбец 1, клетка 5"_s;
+    QTest::newRow("back left and up") << u"RRDDLU"_s << QPoint(48, 48) << u"Строка 2, столбец 2, клетка 7"_s;
+    QTest::newRow("the far corner") << u"RRRRRDDDD"_s << QPoint(176, 144) << u"Строка 5, столбец 6, клетка 30"_s;
 }
 
-// Guards against buttons bound to the wrong move, or a cursor square that does not follow the model.
+// Guards against buttons bound to the wrong move, a cursor square that does not follow the model, or a
+// screen reader told another cell than the one the cursor covers.
 void tst_GridWindow::arrowsMoveTheCursor()
 {
     QFETCH(QString, route);
     QFETCH(QPoint, cursor);
+    QFETCH(QString, spoken);
     Tessmir game({ScriptedRandom::FractionFor(30)});
     game.play(route);
     QCOMPARE(game.cursor(), cursor);
     QCOMPARE(game.counter(), QString());
     QVERIFY(game.dialogs.events.isEmpty());
+    QAccessibleInterface *shape1 = QAccessible::queryAccessibleInterface(game.child(u"Shape1"_s));
+    QCOMPARE(shape1->text(QAccessible::Name), spoken);
+    QCOMPARE(shape1->role(), QAccessible::Graphic);
+    QCOMPARE(game.spoken(), spoken);
 }
 
 void tst_GridWindow::checkSequence_data()
@@ -389,8 +437,10 @@ void tst_GridWindow::checkSequence()
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
         QVERIFY(game.child(name)->isEnabled());
-    // A screen reader hears the count beside the label's name.
-    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Description), counter);
+    // A screen reader reads the count with what it counts, and hears it announced at the last check.
+    const QString spoken = u"Попыток: "_s + counter;
+    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), spoken);
+    QCOMPARE(game.spoken(), spoken);
 }
 
 // Guards against a new game after a win that resets the counter, moves the cursor or leaves buttons off.

@@ -83,6 +83,12 @@ struct Vorlek {
     QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
     QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
     QLabel *label2() const { return window.findChild<QLabel *>(u"Label2"_s); }
+    // The last line announced to a screen reader.
+    QString spoken() const
+    {
+        QAccessibleInterface *announcer = QAccessible::queryAccessibleInterface(control(u"Announcer"_s));
+        return announcer->role() == QAccessible::Notification ? announcer->text(QAccessible::Name) : QString();
+    }
 
     // Types as the player does, one key at a time, Cyrillic letters included.
     void type(const QString &text) const
@@ -194,7 +200,8 @@ void TestNumberWindow::stacking()
     Vorlek vorlek;
     QStringList order;
     for (QObject *child : vorlek.window.children()) {
-        if (child->isWidgetType())
+        // The screen reader's announcer is never shown.
+        if (child->isWidgetType() && !static_cast<QWidget *>(child)->isHidden())
             order.append(child->objectName());
     }
     QCOMPARE(order.size(), 8);
@@ -366,7 +373,7 @@ void TestNumberWindow::accessibleNames_data()
     QTest::newRow("Text2") << u"Text2"_s << u"Ваше число"_s;
     QTest::newRow("Command1") << u"Command1"_s << u"ОК"_s;
     QTest::newRow("Label1") << u"Label1"_s << u"Попыток :"_s;
-    QTest::newRow("Label2") << u"Label2"_s << u"Попыток"_s;
+    QTest::newRow("Label2") << u"Label2"_s << u"Попыток: 0"_s;
     QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s;
     QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s;
     QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s;
@@ -387,11 +394,10 @@ void TestNumberWindow::accessibleNames()
     QCOMPARE(reader->text(QAccessible::Name), spoken);
 
     if (name == u"Label2"_s) {
-        QCOMPARE(reader->text(QAccessible::Description), u"0"_s);
         vorlek.guess(u"5"_s);
-        QCOMPARE(reader->text(QAccessible::Description), u"1"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 1"_s);
         vorlek.click(u"Command2"_s);
-        QCOMPARE(reader->text(QAccessible::Description), u"0"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 0"_s);
     }
 }
 
@@ -413,7 +419,8 @@ void TestNumberWindow::missesGoIntoTheTranscript_data()
 void TestNumberWindow::missesGoIntoTheTranscript()
 {
     // Guards against a lost or doubled line end, a line with the value instead of the text typed, an input
-    // box left full, a counter not raised, the caret left behind, or the focus moved back to Text2.
+    // box left full, a counter not raised, the caret left behind, the focus moved back to Text2, or an
+    // answer that a screen reader does not hear.
     QFETCH(QStringList, guesses);
     QFETCH(QString, lines);
     QFETCH(QString, counter);
@@ -423,6 +430,10 @@ void TestNumberWindow::missesGoIntoTheTranscript()
         vorlek.guess(text);
         QCOMPARE(vorlek.text2()->text(), QString());
         QCOMPARE(vorlek.window.focusWidget(), vorlek.control(u"Command1"_s));
+        // A screen reader is told the line just added and the new count.
+        const QString transcript = vorlek.text1()->Text();
+        QCOMPARE(vorlek.spoken(),
+            transcript.mid(transcript.lastIndexOf(CrLf) + 2) + u" Попыток: "_s + vorlek.label2()->text());
     }
     QCOMPARE(vorlek.text1()->Text(), startUpText() + lines);
     QCOMPARE(vorlek.label2()->text(), counter);
@@ -459,11 +470,15 @@ void TestNumberWindow::keys_data()
     QTest::newRow("keypad Enter in Text2")
         << u"Text2"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
     QTest::newRow("Space on Command1") << u"Command1"_s << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Return on Command1") << u"Command1"_s << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter on Command1")
+        << u"Command1"_s << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
 }
 
 void TestNumberWindow::keys()
 {
-    // Guards against a default button or a handler of Enter that makes a guess without a press of "ОК".
+    // Guards against a default button or a handler of Enter that makes a guess without a press of "ОК",
+    // and against an "ОК" with the focus that Return or keypad Enter does not press.
     QFETCH(QString, target);
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -499,7 +514,8 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt_data()
 void TestNumberWindow::winRecordsTheGuessesBeforeIt()
 {
     // Guards against a counter raised before the record, a record with the wrong label or number, steps
-    // out of order around the prompt, or a box of the window's own.
+    // out of order around the prompt, a box of the window's own, or a win that a screen reader does not
+    // hear before the prompt.
     QFETCH(QStringList, misses);
     QFETCH(QString, recorded);
     QFETCH(QString, counter);
@@ -520,6 +536,7 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
         QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
         QVERIFY(vorlek.records.Existing());
         QVERIFY(!vorlek.records.Existing()->isVisible());
+        QCOMPARE(vorlek.spoken(), u"Вы угадали!Число :1234"_s);
     };
     vorlek.guess(u"1234 штук"_s);
 
@@ -530,6 +547,7 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     QCOMPARE(vorlek.folder.LogBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
     QCOMPARE(vorlek.text1()->Text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.label2()->text(), counter);
+    QCOMPARE(vorlek.spoken(), u"Попыток: "_s + counter);
     QCOMPARE(vorlek.text2()->text(), QString());
     QVERIFY(caretAtEndAndVisible(vorlek.text1()));
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());

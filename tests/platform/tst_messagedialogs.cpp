@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void askTextAnswers();
     void showMessageBox_data();
     void showMessageBox();
+    void boxesBelongToTheMainWindow_data();
+    void boxesBelongToTheMainWindow();
 };
 
 void TestMessageDialogs::initTestCase()
@@ -100,7 +103,7 @@ void TestMessageDialogs::initTestCase()
     QVERIFY2(QFileInfo::exists(translations + u"/qtbase_ru.qm"_s),
         qPrintable(u"Qt's Russian translation qtbase_ru.qm is not in %1: install the package "
                    "qt6-translations-l10n"_s.arg(translations)));
-    SetUpApplication(*qApp, title);
+    SetUpApplication(*qApp, title, u"io.github.dravik.Tessmir"_s);
 }
 
 void TestMessageDialogs::askTextBox()
@@ -206,6 +209,65 @@ void TestMessageDialogs::showMessageBox()
     });
     dialogs.ShowMessage(text);
     QVERIFY2(closedByOk, "OK did not close the box");
+}
+
+void TestMessageDialogs::boxesBelongToTheMainWindow_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("active");
+
+    QTest::newRow("message, the main window active") << QStringList {u"message"_s} << u"main"_s;
+    QTest::newRow("prompt, the main window active") << QStringList {u"prompt"_s} << u"main"_s;
+    QTest::newRow("message, the records window active") << QStringList {u"message"_s} << u"records"_s;
+    QTest::newRow("prompt, the records window active") << QStringList {u"prompt"_s} << u"records"_s;
+    QTest::newRow("prompt, no window active") << QStringList {u"prompt"_s} << u"none"_s;
+    QTest::newRow("prompt right after a message") << QStringList {u"message"_s, u"prompt"_s} << u"main"_s;
+}
+
+void TestMessageDialogs::boxesBelongToTheMainWindow()
+{
+    // Guards against a box that belongs to whichever window is active, or to none when none is, as right
+    // after a box closes: the window system could then show the main window over its own modal box.
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, active);
+
+    QWidget mainWindow;
+    mainWindow.resize(225, 271);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QWidget records;
+    records.resize(145, 272);
+    if (active == u"main"_s) {
+        mainWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+    } else {
+        records.show();
+        records.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&records));
+        if (active == u"none"_s) {
+            records.close();
+            QTRY_VERIFY(!QApplication::activeWindow());
+        }
+    }
+
+    MessageDialogs dialogs;
+    dialogs.SetOwner(&mainWindow);
+    QObject context;
+    for (const QString &kind : std::as_const(boxes)) {
+        QWidget *parent = nullptr;
+        QWindow *transientParent = nullptr;
+        whileBoxIsOpen(&context, [&](QDialog *box) {
+            parent = box->parentWidget();
+            transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        });
+        if (kind == u"message"_s)
+            dialogs.ShowMessage(u"ok"_s);
+        else
+            dialogs.AskText(u"Введите ваше имя:"_s);
+        QCOMPARE(parent, &mainWindow);
+        QVERIFY(transientParent);
+        QCOMPARE(transientParent, mainWindow.windowHandle());
+    }
 }
 
 QTEST_MAIN(TestMessageDialogs)

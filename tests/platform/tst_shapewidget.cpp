@@ -1,5 +1,6 @@
 #include "shapewidget.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -37,6 +38,7 @@ bool isFill(const QImage &image, int x, int y)
 
 Q_DECLARE_METATYPE(ShapeWidget::Fill)
 Q_DECLARE_METATYPE(ShapeWidget::Border)
+Q_DECLARE_METATYPE(QAccessible::Role)
 
 class TestShapeWidget : public QObject
 {
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void borderAndInside();
     void hatchLinesRiseToTheRight_data();
     void hatchLinesRiseToTheRight();
+    void screenReaderRole_data();
+    void screenReaderRole();
 };
 
 void TestShapeWidget::borderAndInside_data()
@@ -139,6 +143,30 @@ void TestShapeWidget::hatchLinesRiseToTheRight()
     QVERIFY2(upRight > 10 * downRight,
         qPrintable(
             QStringLiteral("%1 hatch pixels continue up and right, %2 down and right").arg(upRight).arg(downRight)));
+}
+
+void TestShapeWidget::screenReaderRole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+
+    QTest::newRow("unnamed, a decoration") << QString() << QAccessible::Client;
+    QTest::newRow("named, a picture") << QStringLiteral("Строка 1, столбец 1, клетка 1") << QAccessible::Graphic;
+}
+
+void TestShapeWidget::screenReaderRole()
+{
+    // Guards against a named shape that a screen reader passes over as a filler, or squares of the board
+    // that it announces one by one as unnamed pictures.
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QWidget form;
+    auto *shape = new ShapeWidget(&form);
+    shape->setAccessibleName(name);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(shape);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 QTEST_MAIN(TestShapeWidget)

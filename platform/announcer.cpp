@@ -1,0 +1,33 @@
+#include "announcer.h"
+
+#include <QAccessibleWidget>
+
+namespace
+{
+QAccessibleInterface *announcerFactory(const QString &, QObject *object)
+{
+    // Announcer declares no meta-object of its own, so the class name Qt passes is "QWidget".
+    auto *announcer = dynamic_cast<Announcer *>(object);
+    return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification) : nullptr;
+}
+} // namespace
+
+Announcer::Announcer(QWidget *window) : QWidget(window)
+{
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&announcerFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled)
+    setObjectName(QStringLiteral("Announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcer::Announce(const QString &text)
+{
+    setAccessibleName(text);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// A line that a screen reader speaks as soon as it is announced, wherever the keyboard focus is: the
+// answer to a move or a guess, which the player's eyes would find on the board or in the transcript.
+// Screen readers speak the changes of the control with the focus only, and in Qt 6.4 a name or
+// description change reaches them without its text, which Orca cannot speak; a notification that
+// shows is spoken. The announcer is that notification: a child of the window that is never drawn and
+// takes no focus, so the window looks and behaves as before.
+class Announcer : public QWidget
+{
+public:
+    explicit Announcer(QWidget *window);
+
+    // The notification, named by the text, tells the screen reader that it shows.
+    void Announce(const QString &text);
+};

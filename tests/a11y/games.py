@@ -1,0 +1,153 @@
+# The two games as a player with a screen reader plays them, through the accessibility bus only:
+# tessmir by walking the board and checking every square, vorlek by halving the range. Every step
+# waits for what the player would hear or read before the next one.
+
+from atspi import answer_prompt, accept_box, control, controls, press, pump, text_of
+from session import Failure, wait_until
+
+COUNTER_PREFIX = "Попыток: "
+
+
+def cell_reading(cell):
+    """What tessmir's cursor square says on cell 1 to 30: cells run down each column, 5 to a column."""
+    return "Строка %d, столбец %d, клетка %d" % ((cell - 1) % 5 + 1, (cell - 1) // 5 + 1, cell)
+
+
+def counter_of(window):
+    return next(label for label in controls(window, "label") if label.get_name().startswith(COUNTER_PREFIX))
+
+
+def record_bytes(name, attempts, detail, value):
+    """One record of the log as the save writes it: Windows-1251, the line begun and ended by CR LF."""
+    return ("\r\n Имя: %s Попыток: %s%s%d\r\n" % (name, attempts, detail, value)).encode("cp1251")
+
+
+class Tessmir:
+    TITLE = "Игра tessmir"
+    BOXES = "tessmir"
+
+    def __init__(self, program):
+        self.program = program
+        self.main = program.window(self.TITLE)
+        self.cursor = control(self.main, "image")
+        self.counter = counter_of(self.main)
+        self.checks = 0
+
+    def button(self, name):
+        return control(self.main, "push button", name)
+
+    def move(self, arrow, cell):
+        """One arrow button; waits until the cursor says it stands on the cell."""
+        press(self.button(arrow))
+        wait_until("cursor on cell %d" % cell, lambda: self.cursor.get_name() == cell_reading(cell), pump=pump)
+
+    def check(self):
+        """The check button; waits until the counter says the new count. Returns the boxes then open:
+        the check opens its box before any read can see the new count."""
+        self.checks += 1
+        expected = COUNTER_PREFIX + str(self.checks)
+        press(self.button("проверить"))
+        wait_until("count '%s'" % expected, lambda: self.counter.get_name() == expected, pump=pump)
+        return self.boxes()
+
+    def boxes(self):
+        return [w for w in self.program.windows() if w.get_name() == self.BOXES]
+
+    def win(self, name):
+        """Walks the board from cell 1, down the first column, up the second and so on, checking each
+        cell until "ok"; answers the prompt with the name. The cursor must stand on cell 1 and no check
+        must have been made. Returns the cell and the attempts."""
+        previous = 0
+        for column in range(6):
+            rows = range(5) if column % 2 == 0 else range(4, -1, -1)
+            for row in rows:
+                cell = column * 5 + row + 1
+                if previous:
+                    if (previous - 1) // 5 != column:
+                        self.move("вправо", cell)
+                    else:
+                        self.move("вниз" if cell > previous else "вверх", cell)
+                previous = cell
+                if self.settle(self.check(), name):
+                    return cell, self.checks
+        raise Failure("all 30 cells checked and no win")
+
+    def settle(self, boxes, name):
+        """Closes the boxes of a check as the player does: "KK" and "ok" by their OK button, the name
+        prompt by the name. Returns whether the check won."""
+        won = False
+        while boxes:
+            box = boxes[0]
+            if box.get_role_name() == "dialog" and controls(box, "text"):
+                answer_prompt(self.program, self.BOXES, name)
+                return True
+            text = accept_box(self.program, box)
+            if text not in (["KK"], ["ok"]):
+                raise Failure("a check showed %r" % text)
+            won = won or text == ["ok"]
+            boxes = self.boxes()
+        if won:
+            raise Failure("'ok' came without a name prompt")
+        return False
+
+
+class Vorlek:
+    TITLE = "Falderon 2.1"
+    BOXES = "vorlek"
+
+    def __init__(self, program):
+        self.program = program
+        self.main = program.window(self.TITLE)
+        self.entry = control(self.main, "text", "Ваше число")
+        self.transcript = control(self.main, "text", "Ход игры")
+        self.ok = control(self.main, "push button", "ОК")
+        self.counter = counter_of(self.main)
+
+    def count(self):
+        return int(self.counter.get_name()[len(COUNTER_PREFIX):])
+
+    def guess(self, text):
+        """Types the text into the entry and presses "ОК"; waits for the answer. Returns the transcript's
+        last line, or None when the guess won and the name prompt is open."""
+        before = self.count()
+        if not self.entry.set_text_contents(text):
+            raise Failure("the entry took no text")
+        wait_until("guess '%s' in the entry" % text, lambda: text_of(self.entry) == text, pump=pump)
+        press(self.ok)
+        expected = COUNTER_PREFIX + str(before + 1)
+
+        def answered():
+            if self.counter.get_name() == expected:
+                return "counted"
+            return "prompt" if self.program.find_window(self.BOXES) else None
+
+        if wait_until("answer to '%s'" % text, answered, pump=pump) == "prompt":
+            return None
+        return text_of(self.transcript).split("\n")[-1]
+
+    def win(self, name):
+        """Halves the range 1 to 10000 until the guess is right and answers the prompt with the name.
+        Returns the number and the guesses before the winning one."""
+        low, high = 1, 10000
+        misses = 0
+        while low <= high:
+            middle = (low + high) // 2
+            line = self.guess(str(middle))
+            if line is None:
+                answer_prompt(self.program, self.BOXES, name)
+                return middle, misses
+            misses += 1
+            if line == "%d-Меньше!" % middle:
+                high = middle - 1
+            elif line == "%d-Больше!" % middle:
+                low = middle + 1
+            else:
+                raise Failure("the guess %d was answered %r" % (middle, line))
+        raise Failure("the range is empty and no guess was right")
+
+
+def open_records(program, main):
+    """The "Рекорды" button; waits for the records window."""
+    press(control(main, "push button", "Рекорды"))
+    return program.window("Рекорды")
+

@@ -1,0 +1,53 @@
+"""vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
+as a screen reader does: each answer line goes into the transcript with its event and is announced
+with the new count, the counter reads "Попыток: N", and a new game reads "Попыток: 0" again."""
+
+import sys
+
+from session import Failure, Session, wait_until
+import atspi
+from games import Vorlek
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def main(program):
+    with Session([program]) as session:
+        session.start_xvfb()
+        session.start_bus()
+        # The client listens before the program starts, so that the program learns of it when it joins
+        # the bus and sends it every event from the first one.
+        client = atspi.Client()
+        session.start_program("vorlek")
+        vorlek = Vorlek(client.program("vorlek"))
+
+        # Guards against a counter that reads as a bare number, or as "Попыток : Попыток".
+        expect(vorlek.counter.get_name() == "Попыток: 0", "the counter reads %r" % vorlek.counter.get_name())
+
+        # Guards against an answer that reaches the transcript without its event, an answer or a count
+        # that is not announced, or a counter that reads the old count. No secret number is below 1 or
+        # above 10000, so these answers are known before the guess.
+        for guess, line, count in [("0", "0-Больше!", 1), ("20000", "20000-Меньше!", 2)]:
+            heard = len(client.spoken())
+            expect(vorlek.guess(guess) == line, "the transcript does not end with %r" % line)
+            client.wait_event("insertion of %r into the transcript" % line,
+                              lambda e: e.kind.startswith("object:text-changed:insert") and e.name == "Ход игры"
+                              and e.text is not None and e.text.endswith(line))
+            reading = "Попыток: %d" % count
+            client.wait_event("name change of the counter to '%s'" % reading,
+                              lambda e: e.kind.startswith("object:property-change:accessible-name")
+                              and e.role == "label" and e.name == reading)
+            wait_until("announcement of %r" % line,
+                       lambda: client.spoken()[heard:] == ["%s %s" % (line, reading)], pump=atspi.pump)
+
+        # Guards against a new game whose counter still reads the old count.
+        atspi.press(atspi.control(vorlek.main, "push button", "Новая игра"))
+        wait_until("counter back at 0", lambda: vorlek.counter.get_name() == "Попыток: 0", pump=atspi.pump)
+    print("vorlek: the answers, the counter and the announcements read right")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
