@@ -50,6 +50,8 @@ NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHold
     createControls();
     for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         control->show();
+    // The answer to a guess and the new count, spoken at once while the focus stays on "ОК"; never shown.
+    m_announcer = new Announcer(this);
     connectControls();
 
     // Load: the first draw, and nothing else.
@@ -92,8 +94,6 @@ void NumberWindow::createControls()
     m_text1->setAccessibleName(u"Ход игры"_s);
     m_text2->setAccessibleName(u"Ваше число"_s);
     showAttempts();
-    // The answer to a guess and the new count, spoken at once while the focus stays on "ОК".
-    m_announcer = new Announcer(this);
 
     setTabOrder(m_text1, m_text2);
     setTabOrder(m_text2, m_command1);
