@@ -1,7 +1,7 @@
-#include "benchlog.h"
+#include "bench/benchlog.h"
 
-#include "cp1251.h"
-#include "recordline.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
 
 #include <QStringList>
 

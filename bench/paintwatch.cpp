@@ -1,6 +1,6 @@
-#include "paintwatch.h"
+#include "bench/paintwatch.h"
 
-#include "timing.h"
+#include "bench/timing.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs.h"
-#include "timing.h"
+#include "bench/timing.h"
+#include "platform/dialogs.h"
 
 #include <QStringList>
 

@@ -1,5 +1,8 @@
-# games_strict(target): the strict Qt definitions and warnings every target of ours is built with.
+# games_strict(target): what every target of ours is built with: the one include root, the source tree,
+# from which each include of ours names its folder ("platform/dialogs.h"); the strict Qt definitions; and
+# the warnings.
 function(games_strict target)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII
         QT_NO_CAST_TO_ASCII

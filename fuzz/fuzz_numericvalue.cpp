@@ -4,7 +4,7 @@
 //
 // The input is read twice, as UTF-8 and as Latin-1, so that the text holds any character.
 
-#include "numerictext.h"
+#include "platform/numerictext.h"
 
 #include <QString>
 

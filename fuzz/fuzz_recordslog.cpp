@@ -5,9 +5,9 @@
 // - file (one input in sixteen, since it writes a file): the bytes as rek.log, LoadRecords and
 //   SaveRecords in a temporary application folder leave the same bytes and one CR LF more.
 
-#include "appfolder.h"
-#include "cp1251.h"
-#include "recordsfile.h"
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "records/recordsfile.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "gridgame.h"
+#include "grid/gridgame.h"
 
-#include "clock.h"
-#include "numerictext.h"
-#include "randomsource.h"
+#include "platform/clock.h"
+#include "platform/numerictext.h"
+#include "platform/randomsource.h"
 
 GridGame::GridGame(Clock &clock, RandomSource &random) : m_clock(clock), m_random(random)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkoutcome.h"
+#include "grid/checkoutcome.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "gridicon.h"
+#include "grid/gridicon.h"
 
-#include "tessmir.xpm"
+#include "grid/tessmir.xpm"
 
 #include <QPixmap>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gridgame.h"
-#include "recordswindowsettings.h"
+#include "grid/gridgame.h"
+#include "records/recordswindowsettings.h"
 
 #include <QWidget>
 

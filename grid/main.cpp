@@ -1,11 +1,11 @@
-#include "application.h"
-#include "gridicon.h"
-#include "gridwindow.h"
-#include "messagedialogs.h"
-#include "recordswindowholder.h"
-#include "splitmixgenerator.h"
-#include "systemclock.h"
-#include "unfinishedrewrites.h"
+#include "grid/gridicon.h"
+#include "grid/gridwindow.h"
+#include "platform/application.h"
+#include "platform/messagedialogs.h"
+#include "platform/splitmixgenerator.h"
+#include "platform/systemclock.h"
+#include "records/recordswindowholder.h"
+#include "records/unfinishedrewrites.h"
 
 #include <QApplication>
 #include <QPushButton>

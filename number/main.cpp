@@ -1,11 +1,11 @@
-#include "application.h"
-#include "messagedialogs.h"
-#include "numbericon.h"
-#include "numberwindow.h"
-#include "recordswindowholder.h"
-#include "splitmixgenerator.h"
-#include "systemclock.h"
-#include "unfinishedrewrites.h"
+#include "number/numbericon.h"
+#include "number/numberwindow.h"
+#include "platform/application.h"
+#include "platform/messagedialogs.h"
+#include "platform/splitmixgenerator.h"
+#include "platform/systemclock.h"
+#include "records/recordswindowholder.h"
+#include "records/unfinishedrewrites.h"
 
 #include <QApplication>
 

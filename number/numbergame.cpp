@@ -1,8 +1,8 @@
-#include "numbergame.h"
+#include "number/numbergame.h"
 
-#include "clock.h"
-#include "numerictext.h"
-#include "randomsource.h"
+#include "platform/clock.h"
+#include "platform/numerictext.h"
+#include "platform/randomsource.h"
 
 #include <cmath>
 

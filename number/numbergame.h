@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guessoutcome.h"
+#include "number/guessoutcome.h"
 
 #include <QString>
 

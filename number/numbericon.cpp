@@ -1,6 +1,6 @@
-#include "numbericon.h"
+#include "number/numbericon.h"
 
-#include "vorlek.xpm"
+#include "number/vorlek.xpm"
 
 #include <QPixmap>
 

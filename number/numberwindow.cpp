@@ -1,14 +1,14 @@
-#include "numberwindow.h"
+#include "number/numberwindow.h"
 
-#include "addrecord.h"
-#include "announcer.h"
-#include "commandbutton.h"
-#include "endprogram.h"
-#include "exacttextbox.h"
-#include "fixedwindow.h"
-#include "numbericon.h"
-#include "recordswindowholder.h"
-#include "twips.h"
+#include "number/numbericon.h"
+#include "platform/announcer.h"
+#include "platform/commandbutton.h"
+#include "platform/endprogram.h"
+#include "platform/exacttextbox.h"
+#include "platform/fixedwindow.h"
+#include "platform/twips.h"
+#include "records/addrecord.h"
+#include "records/recordswindowholder.h"
 
 #include <QLabel>
 #include <QLineEdit>

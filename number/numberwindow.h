@@ -1,7 +1,7 @@
 #pragma once
 
-#include "numbergame.h"
-#include "recordswindowsettings.h"
+#include "number/numbergame.h"
+#include "records/recordswindowsettings.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "appfolder.h"
+#include "platform/appfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

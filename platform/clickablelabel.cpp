@@ -1,4 +1,4 @@
-#include "clickablelabel.h"
+#include "platform/clickablelabel.h"
 
 #include <QMouseEvent>
 

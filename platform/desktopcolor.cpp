@@ -1,4 +1,4 @@
-#include "desktopcolor.h"
+#include "platform/desktopcolor.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

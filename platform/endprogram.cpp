@@ -1,4 +1,4 @@
-#include "endprogram.h"
+#include "platform/endprogram.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "exacttextbox.h"
+#include "platform/exacttextbox.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
-#include "lockedfile.h"
+#include "platform/lockedfile.h"
 
-#include "systemreason.h"
+#include "platform/systemreason.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "messagedialogs.h"
+#include "platform/messagedialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>

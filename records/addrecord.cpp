@@ -1,12 +1,12 @@
-#include "addrecord.h"
+#include "records/addrecord.h"
 
-#include "busycursor.h"
-#include "cp1251.h"
-#include "dialogs.h"
-#include "failuremessage.h"
-#include "recordline.h"
-#include "recordswindow.h"
-#include "recordswindowholder.h"
+#include "platform/busycursor.h"
+#include "platform/cp1251.h"
+#include "platform/dialogs.h"
+#include "records/failuremessage.h"
+#include "records/recordline.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowholder.h"
 
 #include <QCoreApplication>
 #include <QWidget>

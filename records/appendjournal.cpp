@@ -1,7 +1,7 @@
-#include "appendjournal.h"
+#include "records/appendjournal.h"
 
-#include "logcopies.h"
-#include "systemreason.h"
+#include "platform/systemreason.h"
+#include "records/logcopies.h"
 
 #include <QDir>
 #include <QFile>

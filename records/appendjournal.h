@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fileerror.h"
-#include "lockedfile.h"
+#include "platform/fileerror.h"
+#include "platform/lockedfile.h"
 
 #include <QByteArrayView>
 

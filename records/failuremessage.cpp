@@ -1,4 +1,4 @@
-#include "failuremessage.h"
+#include "records/failuremessage.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedfile.h"
+#include "platform/lockedfile.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
-#include "logcopies.h"
+#include "records/logcopies.h"
 
-#include "systemreason.h"
+#include "platform/systemreason.h"
 
 #include <QDateTime>
 #include <QDir>

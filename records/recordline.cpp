@@ -1,6 +1,6 @@
-#include "recordline.h"
+#include "records/recordline.h"
 
-#include "numerictext.h"
+#include "platform/numerictext.h"
 
 using namespace Qt::StringLiterals;
 

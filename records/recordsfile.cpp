@@ -1,9 +1,9 @@
-#include "recordsfile.h"
+#include "records/recordsfile.h"
 
-#include "appendjournal.h"
-#include "cp1251.h"
-#include "logcopies.h"
-#include "recordspath.h"
+#include "platform/cp1251.h"
+#include "records/appendjournal.h"
+#include "records/logcopies.h"
+#include "records/recordspath.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fileerror.h"
-#include "knownlog.h"
-#include "lockedfile.h"
+#include "platform/fileerror.h"
+#include "platform/lockedfile.h"
+#include "records/knownlog.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
-#include "recordspath.h"
+#include "records/recordspath.h"
 
-#include "appfolder.h"
+#include "platform/appfolder.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
-#include "recordswindow.h"
+#include "records/recordswindow.h"
 
-#include "exacttextbox.h"
-#include "fixedwindow.h"
-#include "twips.h"
+#include "platform/exacttextbox.h"
+#include "platform/fixedwindow.h"
+#include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

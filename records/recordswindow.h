@@ -1,9 +1,9 @@
 #pragma once
 
-#include "knownlog.h"
-#include "lockedfile.h"
-#include "recordsfile.h"
-#include "recordswindowsettings.h"
+#include "platform/lockedfile.h"
+#include "records/knownlog.h"
+#include "records/recordsfile.h"
+#include "records/recordswindowsettings.h"
 
 #include <QWidget>
 

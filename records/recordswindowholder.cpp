@@ -1,10 +1,10 @@
-#include "recordswindowholder.h"
+#include "records/recordswindowholder.h"
 
-#include "busycursor.h"
-#include "dialogs.h"
-#include "failuremessage.h"
-#include "recordsfile.h"
-#include "recordswindow.h"
+#include "platform/busycursor.h"
+#include "platform/dialogs.h"
+#include "records/failuremessage.h"
+#include "records/recordsfile.h"
+#include "records/recordswindow.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordswindow.h"
-#include "recordswindowsettings.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowsettings.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
-#include "unfinishedrewrites.h"
+#include "records/unfinishedrewrites.h"
 
-#include "dialogs.h"
-#include "failuremessage.h"
-#include "logcopies.h"
+#include "platform/dialogs.h"
+#include "records/failuremessage.h"
+#include "records/logcopies.h"
 
 void ReportUnfinishedRewrites(Dialogs &dialogs)
 {

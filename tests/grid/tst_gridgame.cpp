@@ -1,6 +1,6 @@
-#include "fixedclock.h"
-#include "gridgame.h"
-#include "scriptedrandom.h"
+#include "grid/gridgame.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scriptedrandom.h"
 
 #include <QTest>
 

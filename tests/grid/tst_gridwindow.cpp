@@ -1,13 +1,13 @@
-#include "application.h"
-#include "desktopcolor.h"
-#include "exacttextbox.h"
-#include "fixedclock.h"
-#include "gridwindow.h"
-#include "recordswindow.h"
-#include "recordswindowholder.h"
-#include "scripteddialogs.h"
-#include "scriptedrandom.h"
-#include "tempappfolder.h"
+#include "grid/gridwindow.h"
+#include "platform/application.h"
+#include "platform/desktopcolor.h"
+#include "platform/exacttextbox.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowholder.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedrandom.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "fixedclock.h"
-#include "numbergame.h"
-#include "scriptedrandom.h"
+#include "number/numbergame.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scriptedrandom.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "endprogram.h"
-#include "fixedwindow.h"
+#include "platform/endprogram.h"
+#include "platform/fixedwindow.h"
 
 #include <QApplication>
 #include <QTest>

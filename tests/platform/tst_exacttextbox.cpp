@@ -1,5 +1,5 @@
-#include "cp1251.h"
-#include "exacttextbox.h"
+#include "platform/cp1251.h"
+#include "platform/exacttextbox.h"
 
 #include <QRandomGenerator>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "fixedwindow.h"
+#include "platform/fixedwindow.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "lockedfile.h"
-#include "systemreason.h"
+#include "platform/lockedfile.h"
+#include "platform/systemreason.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "application.h"
-#include "messagedialogs.h"
+#include "platform/application.h"
+#include "platform/messagedialogs.h"
 
 #include <QApplication>
 #include <QDialog>

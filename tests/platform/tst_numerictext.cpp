@@ -1,4 +1,4 @@
-#include "numerictext.h"
+#include "platform/numerictext.h"
 
 #include <QTest>
 

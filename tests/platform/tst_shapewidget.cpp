@@ -1,4 +1,4 @@
-#include "shapewidget.h"
+#include "platform/shapewidget.h"
 
 #include <QAccessible>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "splitmixgenerator.h"
+#include "platform/splitmixgenerator.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -1,5 +1,5 @@
-#include "cp1251.h"
-#include "recordline.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "appfolder.h"
-#include "cp1251.h"
-#include "recordline.h"
-#include "recordsfile.h"
-#include "recordspath.h"
-#include "tempappfolder.h"
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
+#include "records/recordsfile.h"
+#include "records/recordspath.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "appfolder.h"
-#include "recordspath.h"
+#include "platform/appfolder.h"
+#include "records/recordspath.h"
 
 #include <QTest>
 

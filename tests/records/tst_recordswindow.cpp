@@ -1,7 +1,7 @@
-#include "exacttextbox.h"
-#include "gridwindow.h"
-#include "numberwindow.h"
-#include "recordswindow.h"
+#include "grid/gridwindow.h"
+#include "number/numberwindow.h"
+#include "platform/exacttextbox.h"
+#include "records/recordswindow.h"
 
 #include <QAccessible>
 #include <QClipboard>

@@ -1,11 +1,11 @@
-#include "cp1251.h"
-#include "exacttextbox.h"
-#include "gridwindow.h"
-#include "numberwindow.h"
-#include "recordswindow.h"
-#include "recordswindowholder.h"
-#include "scripteddialogs.h"
-#include "tempappfolder.h"
+#include "grid/gridwindow.h"
+#include "number/numberwindow.h"
+#include "platform/cp1251.h"
+#include "platform/exacttextbox.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowholder.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QApplication>
 #include <QDir>

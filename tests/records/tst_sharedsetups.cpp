@@ -3,10 +3,10 @@
 // group, mode, inode, links), or is refused with the file untouched. Run as root, which makes the
 // setups and then plays as an unprivileged player; skipped otherwise.
 
-#include "appfolder.h"
-#include "cp1251.h"
-#include "recordline.h"
-#include "recordsfile.h"
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
+#include "records/recordsfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "failuremessage.h"
-#include "logcopies.h"
-#include "scripteddialogs.h"
-#include "tempappfolder.h"
-#include "unfinishedrewrites.h"
+#include "records/failuremessage.h"
+#include "records/logcopies.h"
+#include "records/unfinishedrewrites.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QDir>
 #include <QFile>

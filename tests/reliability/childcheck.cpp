@@ -1,4 +1,4 @@
-#include "childcheck.h"
+#include "tests/reliability/childcheck.h"
 
 #include <QByteArray>
 #include <QFile>

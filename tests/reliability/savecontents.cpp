@@ -1,7 +1,7 @@
-#include "savecontents.h"
+#include "tests/reliability/savecontents.h"
 
-#include "cp1251.h"
-#include "recordline.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
 
 #include <charconv>
 #include <string_view>

@@ -22,13 +22,13 @@
 // ready to save, "s" as a save starts and "d" once it has returned. A save that reports a failure ends
 // the loop with exit code 3, a failed load with 4.
 
-#include "appendjournal.h"
-#include "appfolder.h"
-#include "cp1251.h"
-#include "knownlog.h"
-#include "logcopies.h"
-#include "recordsfile.h"
-#include "savecontents.h"
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "records/appendjournal.h"
+#include "records/knownlog.h"
+#include "records/logcopies.h"
+#include "records/recordsfile.h"
+#include "tests/reliability/savecontents.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "saveloopprocess.h"
+#include "tests/reliability/saveloopprocess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,12 +6,12 @@
 // GAMES_STRESS_SECONDS sets how long they race in all (10 s unless told): two fifths for whole saves,
 // two fifths for appends, and a fifth for appends in a records folder the players may not write.
 
-#include "cp1251.h"
-#include "playerfolder.h"
-#include "recordsfile.h"
-#include "savecontents.h"
-#include "saveloopprocess.h"
-#include "tempappfolder.h"
+#include "platform/cp1251.h"
+#include "records/recordsfile.h"
+#include "tests/reliability/playerfolder.h"
+#include "tests/reliability/savecontents.h"
+#include "tests/reliability/saveloopprocess.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

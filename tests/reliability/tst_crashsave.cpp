@@ -6,11 +6,11 @@
 // long the kills go on in all (20 s unless told): three tenths for whole saves and three for appends,
 // two tenths each for the same in a records folder the player may not write.
 
-#include "cp1251.h"
-#include "playerfolder.h"
-#include "savecontents.h"
-#include "saveloopprocess.h"
-#include "tempappfolder.h"
+#include "platform/cp1251.h"
+#include "tests/reliability/playerfolder.h"
+#include "tests/reliability/savecontents.h"
+#include "tests/reliability/saveloopprocess.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>

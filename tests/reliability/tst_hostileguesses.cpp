@@ -2,14 +2,14 @@
 // transcript line, the box is emptied and the counter grows, in a moment, and the game goes on.
 // The comparisons themselves are the model's; here it is the path through the window.
 
-#include "application.h"
-#include "exacttextbox.h"
-#include "fixedclock.h"
-#include "numberwindow.h"
-#include "recordswindowholder.h"
-#include "scripteddialogs.h"
-#include "scriptedrandom.h"
-#include "tempappfolder.h"
+#include "number/numberwindow.h"
+#include "platform/application.h"
+#include "platform/exacttextbox.h"
+#include "records/recordswindowholder.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedrandom.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -3,19 +3,19 @@
 // What can be read is shown and written back whole with the new record; what cannot is reported,
 // and the game goes on.
 
-#include "application.h"
-#include "cp1251.h"
-#include "exacttextbox.h"
-#include "fixedclock.h"
-#include "gridwindow.h"
-#include "numberwindow.h"
-#include "recordline.h"
-#include "recordswindow.h"
-#include "recordswindowholder.h"
-#include "scripteddialogs.h"
-#include "scriptedrandom.h"
-#include "systemreason.h"
-#include "tempappfolder.h"
+#include "grid/gridwindow.h"
+#include "number/numberwindow.h"
+#include "platform/application.h"
+#include "platform/cp1251.h"
+#include "platform/exacttextbox.h"
+#include "platform/systemreason.h"
+#include "records/recordline.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowholder.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedrandom.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QApplication>
 #include <QDir>

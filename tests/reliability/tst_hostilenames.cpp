@@ -2,15 +2,15 @@
 // Windows-1251 holds as its byte and every other one as a single "?", also those that the records
 // box itself uses to keep line ends apart.
 
-#include "application.h"
-#include "cp1251.h"
-#include "fixedclock.h"
-#include "gridwindow.h"
-#include "recordswindow.h"
-#include "recordswindowholder.h"
-#include "scripteddialogs.h"
-#include "scriptedrandom.h"
-#include "tempappfolder.h"
+#include "grid/gridwindow.h"
+#include "platform/application.h"
+#include "platform/cp1251.h"
+#include "records/recordswindow.h"
+#include "records/recordswindowholder.h"
+#include "tests/support/fixedclock.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedrandom.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,12 +6,12 @@
 // new one whole and nothing beside the log, and the window's next save must give the log every record
 // once.
 
-#include "cp1251.h"
-#include "exacttextbox.h"
-#include "recordsfile.h"
-#include "recordswindow.h"
-#include "systemreason.h"
-#include "tempappfolder.h"
+#include "platform/cp1251.h"
+#include "platform/exacttextbox.h"
+#include "platform/systemreason.h"
+#include "records/recordsfile.h"
+#include "records/recordswindow.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QDir>
 #include <QFile>

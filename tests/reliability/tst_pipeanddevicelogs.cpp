@@ -3,9 +3,9 @@
 // writer or reading until memory runs out, and a save must leave them as they are instead of putting
 // a plain file in their place. Each case runs in a child process, under a time and a memory limit.
 
-#include "appfolder.h"
-#include "childcheck.h"
-#include "recordsfile.h"
+#include "platform/appfolder.h"
+#include "records/recordsfile.h"
+#include "tests/reliability/childcheck.h"
 
 #include <QDir>
 #include <QFile>

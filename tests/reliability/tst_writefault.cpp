@@ -3,14 +3,14 @@
 // namespace), in a whole save and in the append of a win, also in a records folder the player may not
 // write. Each fault runs in a child process, which checks the log and tells the test.
 
-#include "appfolder.h"
-#include "childcheck.h"
-#include "cp1251.h"
-#include "logcopies.h"
-#include "playerfolder.h"
-#include "recordsfile.h"
-#include "savecontents.h"
-#include "systemreason.h"
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "platform/systemreason.h"
+#include "records/logcopies.h"
+#include "records/recordsfile.h"
+#include "tests/reliability/childcheck.h"
+#include "tests/reliability/playerfolder.h"
+#include "tests/reliability/savecontents.h"
 
 #include <QDir>
 #include <QFile>

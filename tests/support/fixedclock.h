@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "platform/clock.h"
 
 // A clock that stands still at a time of the test's choosing and counts how often it is read.
 class FixedClock : public Clock

@@ -1,7 +1,7 @@
-#include "tempappfolder.h"
+#include "tests/support/tempappfolder.h"
 
-#include "appfolder.h"
-#include "logcopies.h"
+#include "platform/appfolder.h"
+#include "records/logcopies.h"
 
 #include <QDir>
 #include <QFile>
