@@ -1,4 +1,4 @@
-#include "playerfolder.h"
+#include "tests/reliability/playerfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
