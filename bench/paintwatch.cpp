@@ -16,7 +16,7 @@ PaintWatch::~PaintWatch()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool PaintWatch::Wait(int timeoutMs)
+bool PaintWatch::wait(int timeoutMs)
 {
     const double end = Timing::NowMs() + timeoutMs;
     while (!m_painted && Timing::NowMs() < end)

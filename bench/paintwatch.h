@@ -11,7 +11,7 @@ public:
     ~PaintWatch() override;
 
     // Runs the event loop until a text box has been painted, or the time is up; false then.
-    bool Wait(int timeoutMs = 120000);
+    bool wait(int timeoutMs = 120000);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,6 +35,7 @@
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,27 +119,6 @@ void checkRow(const QString &goal, const QString &what, const QString &ours, boo
     row(goal, what, ours, u"-"_s, -1, u"-"_s, passed ? u"PASS"_s : u"FAIL"_s);
 }
 
-// An application folder of its own with rek/rek.log holding the given bytes; AppFolder() names it.
-class LogFolder
-{
-public:
-    explicit LogFolder(const QByteArray &log)
-    {
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkdir(u"rek"_s))
-            fatal(u"cannot make a temporary folder"_s);
-        QFile file(LogPath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(log) != log.size())
-            fatal(u"cannot write "_s + LogPath());
-        OverrideAppFolder(m_dir.path());
-    }
-
-    QString Path() const { return m_dir.path(); }
-    QString LogPath() const { return m_dir.path() + u"/rek/rek.log"_s; }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -183,7 +163,7 @@ double openOurs(const RecordsWindowSettings &settings)
     {
         RecordsWindowHolder holder(settings, dialogs);
         const double start = NowMs();
-        if (!holder.Show() || !watch.Wait())
+        if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open: "_s + dialogs.messages.join(u' '));
         elapsed = NowMs() - start;
     }
@@ -208,7 +188,7 @@ double openBare(const QString &logPath, QSize size)
             box.setPlainText(bareDecode(file.readAll()));
         }
         box.show();
-        if (!watch.Wait())
+        if (!watch.wait())
             fatal(u"the bare text box was not painted"_s);
         elapsed = NowMs() - start;
     }
@@ -282,10 +262,10 @@ void codecFigures()
 void openFigures()
 {
     const QByteArray log = MakeRecordsLog(LogBytes);
-    const LogFolder folder(log);
+    const TempAppFolder folder(log);
     // The first window of the process pays for the fonts; neither side should.
     openOurs(GridWindow::RecordsSettings);
-    openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings));
+    openBare(folder.logPath(), textBoxSize(GridWindow::RecordsSettings));
 
     const struct {
         QString program;
@@ -295,7 +275,7 @@ void openFigures()
         progress(u"opening the records window of "_s + program.program);
         const auto [ours, floor] = interleaved(
             5, [&] { return openOurs(program.settings); },
-            [&] { return openBare(folder.LogPath(), textBoxSize(program.settings)); });
+            [&] { return openBare(folder.logPath(), textBoxSize(program.settings)); });
         ratioRow(u"2"_s,
             u"open the records window with a 10 MB log, "_s + program.program
                 + u" (floor: read, table decode, setPlainText, first paint)"_s,
@@ -314,15 +294,15 @@ void appendFigures()
 {
     progress(u"appending to a 10 MB window"_s);
     const QByteArray log = MakeRecordsLog(LogBytes);
-    const LogFolder folder(log);
+    const TempAppFolder folder(log);
     TimedDialogs dialogs {QString()};
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
     {
         PaintWatch watch;
-        if (!holder.Show() || !watch.Wait())
+        if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.Existing()->Text1();
+    ExactTextBox *text1 = holder.existing()->Text1();
 
     QPlainTextEdit bare;
     bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
@@ -330,7 +310,7 @@ void appendFigures()
     bare.show();
     {
         PaintWatch watch;
-        watch.Wait();
+        watch.wait();
     }
 
     std::vector<Change> changes;
@@ -340,7 +320,7 @@ void appendFigures()
         });
 
     const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
-    const QString documentLine = ExactTextBox::ToDocumentText(line);
+    const QString documentLine = ExactTextBox::toDocumentText(line);
     bool appended = true;
     const auto [ours, floor] = interleaved(
         60,
@@ -348,7 +328,7 @@ void appendFigures()
             const int before = text1->document()->characterCount();
             changes.clear();
             const double start = NowMs();
-            text1->AppendText(line);
+            text1->appendText(line);
             QCoreApplication::processEvents();
             const double elapsed = NowMs() - start;
             for (const Change &change : changes)
@@ -391,16 +371,16 @@ protected:
 void addRecordFigures()
 {
     progress(u"AddRecord and the save of a 10 MB log"_s);
-    const LogFolder spare(QByteArray("old"));
-    const LogFolder folder(MakeRecordsLog(LogBytes));
+    const TempAppFolder spare(QByteArray("old"));
+    const TempAppFolder folder(MakeRecordsLog(LogBytes));
     TimedDialogs dialogs(u"Наталья Сергеевна"_s);
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
     {
         PaintWatch watch;
-        if (!holder.Show() || !watch.Wait())
+        if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.Existing()->Text1();
+    ExactTextBox *text1 = holder.existing()->Text1();
     QPushButton command1;
     const DisableWatch disabled(&command1);
 
@@ -422,7 +402,7 @@ void addRecordFigures()
         command1.setEnabled(true);
         const int before = text1->document()->characterCount();
         changes.clear();
-        if (!AddRecord(holder, command1, u"12"_s, u" Квадрат: "_s, 17))
+        if (!AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17))
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
         const double end = NowMs();
         if (disabled.disabledAt < dialogs.answeredAt)
@@ -436,28 +416,28 @@ void addRecordFigures()
 
         // The records file's own save of the same text as a whole, and the floor: the same bytes, already
         // encoded. Both go to a log of their own, so that the window's log stays as the window knows it.
-        const QString text = text1->Text();
+        const QString text = text1->text();
         {
-            QFile reset(spare.LogPath());
+            QFile reset(spare.logPath());
             if (!reset.open(QIODevice::WriteOnly | QIODevice::Truncate) || reset.write("old") != 3)
-                fatal(u"cannot write "_s + spare.LogPath());
+                fatal(u"cannot write "_s + spare.logPath());
         }
-        OverrideAppFolder(spare.Path());
+        OverrideAppFolder(spare.path());
         double start = NowMs();
         if (SaveRecords(text))
             fatal(u"SaveRecords failed"_s);
         fileSaves.push_back(NowMs() - start);
-        OverrideAppFolder(folder.Path());
+        OverrideAppFolder(folder.path());
 
-        const QByteArray bytes = readFile(folder.LogPath());
+        const QByteArray bytes = readFile(folder.logPath());
         start = NowMs();
-        QSaveFile raw(spare.LogPath());
+        QSaveFile raw(spare.logPath());
         if (!raw.open(QIODevice::WriteOnly) || raw.write(bytes) != bytes.size() || !raw.commit())
             fatal(u"QSaveFile failed"_s);
         raws.push_back(NowMs() - start);
 
         start = NowMs();
-        const QString exact = text1->Text();
+        const QString exact = text1->text();
         texts.push_back(NowMs() - start);
         start = NowMs();
         const QString rawText = text1->document()->toRawText();
@@ -526,7 +506,7 @@ int memoryChild(const QString &kind, const QString &folder)
         warm.setPlainText(u"Разогрев\nwarm-up"_s);
         warm.show();
         PaintWatch watch;
-        watch.Wait();
+        watch.wait();
     }
     QCoreApplication::processEvents();
     const double before = residentMB();
@@ -538,14 +518,14 @@ int memoryChild(const QString &kind, const QString &folder)
     QPlainTextEdit bare;
     PaintWatch watch;
     if (kind == u"ours"_s) {
-        if (!holder.Show())
+        if (!holder.show())
             fatal(u"the records window did not open"_s);
     } else {
         bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
         bare.setPlainText(bareDecode(readFile(folder + u"/rek/rek.log"_s)));
         bare.show();
     }
-    if (!watch.Wait())
+    if (!watch.wait())
         fatal(u"not painted"_s);
     const double after = residentMB();
     std::printf("%.3f %.3f %.3f\n", inUseMB() - inUseBefore, after - before, peakMB() - before);
@@ -555,14 +535,14 @@ int memoryChild(const QString &kind, const QString &folder)
 void memoryFigures(const QString &self)
 {
     progress(u"memory, each in a process of its own"_s);
-    const LogFolder folder(MakeRecordsLog(LogBytes));
+    const TempAppFolder folder(MakeRecordsLog(LogBytes));
     std::vector<double> ours[3];
     std::vector<double> bare[3];
     for (int run = 0; run < 3; ++run) {
         for (const QString &kind : {u"ours"_s, u"bare"_s}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(self, {u"memory"_s, kind, folder.Path()});
+            child.start(self, {u"memory"_s, kind, folder.path()});
             if (!child.waitForFinished(300000) || child.exitCode() != 0)
                 fatal(u"the memory child failed"_s);
             const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
@@ -605,25 +585,25 @@ int bigLogChild(const QString &folder)
     double start = NowMs();
     {
         PaintWatch watch;
-        if (!holder.Show() || !watch.Wait())
+        if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
     std::printf("open %.1f\n", NowMs() - start);
     std::fflush(stdout);
 
-    ExactTextBox *text1 = holder.Existing()->Text1();
+    ExactTextBox *text1 = holder.existing()->Text1();
     start = NowMs();
     {
         PaintWatch watch;
         text1->verticalScrollBar()->setValue(text1->verticalScrollBar()->maximum());
-        watch.Wait();
+        watch.wait();
     }
     std::printf("scrolled %d %.1f\n", lastRecordVisible(text1, lastRecord) ? 1 : 0, NowMs() - start);
     std::fflush(stdout);
 
     QPushButton command1;
     const QString line = RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5);
-    if (!AddRecord(holder, command1, u"3"_s, u" Квадрат: "_s, 5))
+    if (!AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5))
         fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
     const double saved = NowMs() - dialogs.answeredAt;
     const QByteArray after = readFile(logPath);
@@ -635,10 +615,10 @@ int bigLogChild(const QString &folder)
 void bigLogFigures(const QString &self)
 {
     progress(u"a 50 MB log, in a process of its own"_s);
-    const LogFolder folder(MakeRecordsLog(BigLogBytes));
+    const TempAppFolder folder(MakeRecordsLog(BigLogBytes));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {u"biglog"_s, folder.Path()});
+    child.start(self, {u"biglog"_s, folder.path()});
     const bool finished = child.waitForFinished(600000);
     const bool clean = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     QString open = u"no window"_s;
@@ -681,13 +661,13 @@ int winSaveChild(const QString &folder)
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
     {
         PaintWatch watch;
-        if (!holder.Show() || !watch.Wait())
+        if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
     QPushButton command1;
     std::vector<double> wins;
     for (int run = 0; run < 9; ++run) {
-        if (!AddRecord(holder, command1, u"3"_s, u" Квадрат: "_s, 5))
+        if (!AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5))
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
         wins.push_back(NowMs() - dialogs.answeredAt);
         QCoreApplication::processEvents();
@@ -703,10 +683,10 @@ void winSaveFigures(const QString &self)
     double floor = 0;
     for (const auto &[name, bytes] : sizes) {
         progress(u"the save of a win on a "_s + name + u" log, in a process of its own"_s);
-        const LogFolder folder(MakeRecordsLog(bytes));
+        const TempAppFolder folder(MakeRecordsLog(bytes));
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(self, {u"winsave"_s, folder.Path()});
+        child.start(self, {u"winsave"_s, folder.path()});
         if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             fatal(u"the win on a "_s + name + u" log failed"_s);
         const double ours = child.readAllStandardOutput().trimmed().toDouble();
@@ -837,16 +817,16 @@ int sweep()
 {
     // The first window of the process pays for the fonts.
     {
-        const LogFolder folder(MakeRecordsLog(MB));
+        const TempAppFolder folder(MakeRecordsLog(MB));
         openOurs(GridWindow::RecordsSettings);
-        openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings));
+        openBare(folder.logPath(), textBoxSize(GridWindow::RecordsSettings));
     }
     for (const int size : {1, 2, 5, 10, 20, 50}) {
         progress(u"opening a "_s + QString::number(size) + u" MB log"_s);
-        const LogFolder folder(MakeRecordsLog(size * MB));
+        const TempAppFolder folder(MakeRecordsLog(size * MB));
         const auto [ours, floor] = interleaved(
             3, [&] { return openOurs(GridWindow::RecordsSettings); },
-            [&] { return openBare(folder.LogPath(), textBoxSize(GridWindow::RecordsSettings)); });
+            [&] { return openBare(folder.logPath(), textBoxSize(GridWindow::RecordsSettings)); });
         std::printf("%d %.1f %.1f\n", size, ours, floor);
         std::fflush(stdout);
     }

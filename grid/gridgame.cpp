@@ -54,7 +54,7 @@ void GridGame::MoveUp()
 CheckOutcome GridGame::Check()
 {
     m_attemptsText = NumberText(NumericValue(m_attemptsText) + 1);
-    const QPoint hidden = CellPlace(m_hiddenCell);
+    const QPoint hidden = cellPlace(m_hiddenCell);
     CheckOutcome outcome;
     outcome.ShowKK = m_hiddenCell == 1;
     outcome.Hit = m_cursorTop == hidden.y() && m_cursorLeft == hidden.x();

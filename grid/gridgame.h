@@ -28,7 +28,7 @@ public:
     static constexpr int LastTop = FirstPlace + Step * (Rows - 1);
 
     // The place of cell n (1 to 30), numbered down each column first, columns from left to right.
-    static constexpr QPoint CellPlace(int n)
+    static constexpr QPoint cellPlace(int n)
     {
         return {FirstPlace + Step * ((n - 1) / Rows), FirstPlace + Step * ((n - 1) % Rows)};
     }

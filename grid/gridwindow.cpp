@@ -73,20 +73,20 @@ void GridWindow::createBoard()
 {
     constexpr int size = GridGame::CellSize;
     for (int n = 1; n <= GridGame::Cells; ++n) {
-        const QPoint place = GridGame::CellPlace(n);
+        const QPoint place = GridGame::cellPlace(n);
         m_cells[std::size_t(n - 1)] = makeShape(this, cellName(n), TwipsRect(place.x(), place.y(), size, size));
     }
-    m_cells[25]->SetBorder(ShapeWidget::Border::InsideSolid, Qt::black);
+    m_cells[25]->setBorder(ShapeWidget::Border::InsideSolid, Qt::black);
     m_shape26 = makeShape(this, u"Shape26"_s, TwipsRect(2640, 240, size, size));
 
     m_shape1 = makeShape(this, u"Shape1"_s, TwipsRect(m_game.CursorLeft(), m_game.CursorTop(), size, size));
-    m_shape1->SetFill(ShapeWidget::Fill::Solid, QColor(128, 128, 255));
-    m_shape1->SetBorder(ShapeWidget::Border::Solid, DesktopColor());
+    m_shape1->setFill(ShapeWidget::Fill::Solid, QColor(128, 128, 255));
+    m_shape1->setBorder(ShapeWidget::Border::Solid, DesktopColor());
     // A screen reader finds the cursor by the cell it stands on.
     m_shape1->setAccessibleName(cursorReading(m_game));
 
     m_shape31 = makeShape(this, u"Shape31"_s, TwipsRect(120, 120, 3135, 2655));
-    m_shape31->SetFill(ShapeWidget::Fill::UpwardDiagonal, QColor(0, 0, 255));
+    m_shape31->setFill(ShapeWidget::Fill::UpwardDiagonal, QColor(0, 0, 255));
 }
 
 void GridWindow::createControls()
@@ -171,7 +171,7 @@ void GridWindow::moveCursor()
     m_shape1->move(TwipsToPixels(m_game.CursorLeft()), TwipsToPixels(m_game.CursorTop()));
     m_shape1->setAccessibleName(cursorReading(m_game));
     // Also where the move changed nothing: the player hears that the cursor stands at the edge.
-    m_announcer->Announce(m_shape1->accessibleName());
+    m_announcer->announce(m_shape1->accessibleName());
 }
 
 void GridWindow::check()
@@ -179,13 +179,14 @@ void GridWindow::check()
     const CheckOutcome outcome = m_game.Check();
     m_label2->setText(m_game.AttemptsText());
     m_label2->setAccessibleName(attemptsReading(m_game));
-    m_announcer->Announce(m_label2->accessibleName());
+    m_announcer->announce(m_label2->accessibleName());
     if (outcome.ShowKK)
         m_dialogs.ShowMessage(u"KK"_s);
     if (!outcome.Hit)
         return;
     m_dialogs.ShowMessage(u"ok"_s);
-    if (!AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell()))
+    if (!AddRecord(
+            m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell()))
         return;
     disableControls();
 }
@@ -205,7 +206,7 @@ void GridWindow::disableControls()
 
 void GridWindow::showRecords()
 {
-    m_records.Show();
+    m_records.show();
 }
 
 void GridWindow::showAbout()

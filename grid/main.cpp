@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     MessageDialogs dialogs;
     RecordsWindowHolder records(GridWindow::RecordsSettings, dialogs);
     GridWindow window(clock, random, dialogs, records);
-    dialogs.SetOwner(&window);
+    dialogs.setOwner(&window);
     ShowMainWindow(&window, window.Command1());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
     QMetaObject::invokeMethod(

@@ -21,9 +21,9 @@ int main(int argc, char *argv[])
     SplitMixGenerator random;
     MessageDialogs dialogs;
     RecordsWindowHolder records(NumberWindow::RecordsSettings, dialogs);
-    NumberWindow window(clock, random, records);
-    dialogs.SetOwner(&window);
-    ShowMainWindow(&window, window.FirstControl());
+    NumberWindow window(clock, random, dialogs, records);
+    dialogs.setOwner(&window);
+    ShowMainWindow(&window, window.firstControl());
     // Once the window is up: a rewrite of the log that an earlier run did not finish.
     QMetaObject::invokeMethod(
         &app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);

@@ -34,8 +34,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
 }
 } // namespace
 
-NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHolder &records)
-    : QWidget(nullptr), m_records(records), m_game(StartText, clock, random)
+NumberWindow::NumberWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records)
+    : QWidget(nullptr), m_dialogs(dialogs), m_records(records), m_game(StartText, clock, random)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Falderon 2.1"_s);
@@ -58,7 +58,7 @@ NumberWindow::NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHold
     m_game.DrawSecretNumber();
 }
 
-QWidget *NumberWindow::FirstControl() const
+QWidget *NumberWindow::firstControl() const
 {
     return m_text2;
 }
@@ -72,10 +72,10 @@ void NumberWindow::createControls()
     m_text1 = new ExactTextBox(this);
     m_text1->setObjectName(u"Text1"_s);
     m_text1->setGeometry(TwipsRect(120, 120, 4455, 1455));
-    m_text1->Lock();
+    m_text1->lock();
     // Not a stop of the Tab key, so that the focus starts in the input box; a click still selects in it.
     m_text1->setFocusPolicy(Qt::ClickFocus);
-    m_text1->SetText(m_game.Transcript());
+    m_text1->setText(m_game.Transcript());
 
     m_text2 = new QLineEdit(this);
     m_text2->setObjectName(u"Text2"_s);
@@ -106,22 +106,23 @@ void NumberWindow::connectControls()
 {
     connect(m_command1, &QPushButton::clicked, this, &NumberWindow::guess);
     connect(m_command2, &QPushButton::clicked, this, &NumberWindow::newGame);
-    connect(m_command3, &QPushButton::clicked, this, [this] { m_records.Show(); });
+    connect(m_command3, &QPushButton::clicked, this, [this] { m_records.show(); });
     connect(m_command4, &QPushButton::clicked, this, &EndProgram);
 }
 
 void NumberWindow::guess()
 {
     const GuessOutcome outcome = m_game.Guess(m_text2->text());
-    m_text1->SetText(m_game.Transcript());
+    m_text1->setText(m_game.Transcript());
     // The line just added: the transcript's text after its last line break.
     const QString transcript = m_game.Transcript();
     const QString answer = transcript.mid(transcript.lastIndexOf(u"\r\n"_s) + 2);
     // The record carries the guesses before the winning one: the counter is raised only afterwards.
     if (outcome == GuessOutcome::Hit) {
         // The player hears the win before the name prompt opens.
-        m_announcer->Announce(answer);
-        if (!AddRecord(m_records, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.SecretNumber()))
+        m_announcer->announce(answer);
+        if (!AddRecord(m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(),
+                m_game.SecretNumber()))
             return;
     }
     QTextCursor end = m_text1->textCursor();
@@ -132,13 +133,13 @@ void NumberWindow::guess()
     m_game.CountGuess();
     showAttempts();
     const QString count = m_label2->accessibleName();
-    m_announcer->Announce(outcome == GuessOutcome::Hit ? count : answer + u' ' + count);
+    m_announcer->announce(outcome == GuessOutcome::Hit ? count : answer + u' ' + count);
 }
 
 void NumberWindow::newGame()
 {
     m_game.NewGame();
-    m_text1->SetText(m_game.Transcript());
+    m_text1->setText(m_game.Transcript());
     showAttempts();
     m_command1->setEnabled(true);
 }

@@ -19,10 +19,10 @@ class RecordsWindowHolder;
 class NumberWindow : public QWidget
 {
 public:
-    NumberWindow(Clock &clock, RandomSource &random, RecordsWindowHolder &records);
+    NumberWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records);
 
     // The first control that the Tab key reaches: the input box.
-    QWidget *FirstControl() const;
+    QWidget *firstControl() const;
 
     // This program's records window: 2310 x 5535 twips, its text box one pixel narrower, read-only.
     static constexpr RecordsWindowSettings RecordsSettings {2310, 5535, 2295, 5535, false};
@@ -37,6 +37,7 @@ private:
     void newGame();
     void showAttempts();
 
+    Dialogs &m_dialogs;
     RecordsWindowHolder &m_records;
     NumberGame m_game;
 

@@ -25,7 +25,7 @@ Announcer::Announcer(QWidget *window) : QWidget(window)
     hide();
 }
 
-void Announcer::Announce(const QString &text)
+void Announcer::announce(const QString &text)
 {
     setAccessibleName(text);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);

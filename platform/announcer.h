@@ -15,5 +15,5 @@ public:
     explicit Announcer(QWidget *window);
 
     // The notification, named by the text, tells the screen reader that it shows.
-    void Announce(const QString &text);
+    void announce(const QString &text);
 };

@@ -68,13 +68,13 @@ ExactTextBox::ExactTextBox(QWidget *parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void ExactTextBox::Lock()
+void ExactTextBox::lock()
 {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-QString ExactTextBox::ToDocumentText(QStringView text)
+QString ExactTextBox::toDocumentText(QStringView text)
 {
     QString result(text.size(), Qt::Uninitialized);
     char16_t *const out = reinterpret_cast<char16_t *>(result.data());
@@ -82,7 +82,7 @@ QString ExactTextBox::ToDocumentText(QStringView text)
     return result;
 }
 
-QString ExactTextBox::FromDocumentText(QStringView documentText)
+QString ExactTextBox::fromDocumentText(QStringView documentText)
 {
     qsizetype breaks = 0;
     for (const QChar c : documentText)
@@ -93,28 +93,28 @@ QString ExactTextBox::FromDocumentText(QStringView documentText)
     return result;
 }
 
-QString ExactTextBox::Text() const
+QString ExactTextBox::text() const
 {
-    return FromDocumentText(document()->toRawText());
+    return fromDocumentText(document()->toRawText());
 }
 
-void ExactTextBox::SetText(QStringView text)
+void ExactTextBox::setText(QStringView text)
 {
-    setPlainText(ToDocumentText(text));
+    setPlainText(toDocumentText(text));
 }
 
-void ExactTextBox::SetText(QString &&text)
+void ExactTextBox::setText(QString &&text)
 {
     char16_t *const out = reinterpret_cast<char16_t *>(text.data());
     text.truncate(toDocument(out, out + text.size(), out) - out);
     setPlainText(text);
 }
 
-void ExactTextBox::AppendText(QStringView text)
+void ExactTextBox::appendText(QStringView text)
 {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(ToDocumentText(text));
+    cursor.insertText(toDocumentText(text));
 }
 
 int ExactTextBox::documentEnd() const
@@ -127,12 +127,12 @@ QString ExactTextBox::textFrom(int position) const
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    return FromDocumentText(cursor.selectedText());
+    return fromDocumentText(cursor.selectedText());
 }
 
 void ExactTextBox::insertText(int position, QStringView text)
 {
     QTextCursor cursor(document());
     cursor.setPosition(position);
-    cursor.insertText(ToDocumentText(text));
+    cursor.insertText(toDocumentText(text));
 }

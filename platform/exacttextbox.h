@@ -16,16 +16,16 @@ public:
     explicit ExactTextBox(QWidget *parent = nullptr);
 
     // Read-only for the player, who can still place the caret, select and copy.
-    void Lock();
+    void lock();
 
-    QString Text() const;
-    void SetText(QStringView text);
+    QString text() const;
+    void setText(QStringView text);
     // The same for a text that is no longer needed: it is turned into the document's form where it
     // stands, so that a large log is not held twice while it loads.
-    void SetText(QString &&text);
+    void setText(QString &&text);
 
     // Appends at the end without setting the whole text again and without moving the view.
-    void AppendText(QStringView text);
+    void appendText(QStringView text);
 
     // The document's positions, for the parts of a text that a caller keeps apart: the end of the text,
     // the exact text from a position to the end, and an exact text put in at a position. A position at
@@ -34,6 +34,6 @@ public:
     QString textFrom(int position) const;
     void insertText(int position, QStringView text);
 
-    static QString ToDocumentText(QStringView text);
-    static QString FromDocumentText(QStringView documentText);
+    static QString toDocumentText(QStringView text);
+    static QString fromDocumentText(QStringView documentText);
 };

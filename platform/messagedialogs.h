@@ -13,7 +13,7 @@ class MessageDialogs : public Dialogs
 {
 public:
     // The main window that every box belongs to; until it is set, or once it is gone, a box has no parent.
-    void SetOwner(QWidget *mainWindow) { m_owner = mainWindow; }
+    void setOwner(QWidget *mainWindow) { m_owner = mainWindow; }
 
     void ShowMessage(const QString &text) override;
     QString AskText(const QString &prompt) override;

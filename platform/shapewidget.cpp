@@ -38,14 +38,14 @@ ShapeWidget::ShapeWidget(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void ShapeWidget::SetFill(Fill fill, const QColor &color)
+void ShapeWidget::setFill(Fill fill, const QColor &color)
 {
     m_fill = fill;
     m_fillColor = color;
     update();
 }
 
-void ShapeWidget::SetBorder(Border style, const QColor &color)
+void ShapeWidget::setBorder(Border style, const QColor &color)
 {
     m_border = style;
     m_borderColor = color;

@@ -16,12 +16,12 @@ public:
 
     explicit ShapeWidget(QWidget *parent = nullptr);
 
-    void SetFill(Fill fill, const QColor &color);
-    void SetBorder(Border style, const QColor &color);
+    void setFill(Fill fill, const QColor &color);
+    void setBorder(Border style, const QColor &color);
 
-    Fill FillStyle() const { return m_fill; }
-    QColor FillColor() const { return m_fillColor; }
-    QColor BorderColor() const { return m_borderColor; }
+    Fill fillStyle() const { return m_fill; }
+    QColor fillColor() const { return m_fillColor; }
+    QColor borderColor() const { return m_borderColor; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

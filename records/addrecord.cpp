@@ -13,21 +13,20 @@
 
 using namespace Qt::StringLiterals;
 
-bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &attemptsText, const QString &detailLabel,
-    std::int16_t value)
+bool AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
+    const QString &detailLabel, std::int16_t value)
 {
     // 1. The window's text, loaded from the log when the window does not exist yet.
-    RecordsWindow *window = records.Obtain();
+    RecordsWindow *window = records.obtain();
     if (!window)
         return false;
-    Dialogs &dialogs = records.MessageBoxes();
 
     // 2. Any answer is taken as it stands; Cancel gives the empty name.
     const QString name = dialogs.AskText(u"Введите ваше имя:"_s);
 
     // The player may close the records window while the prompt is open; the record then goes into a
     // new one, loaded from the log again.
-    window = records.Obtain();
+    window = records.obtain();
     if (!window)
         return false;
 

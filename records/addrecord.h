@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class Dialogs;
 class QWidget;
 class RecordsWindowHolder;
 
@@ -12,5 +13,5 @@ class RecordsWindowHolder;
 // disables the calling window's Command1 and saves the whole text. A log that cannot be read or written
 // is reported and ends the entry at that step; the return value says whether every step was done, so
 // that the caller goes on with its own steps only then.
-bool AddRecord(RecordsWindowHolder &records, QWidget &command1, const QString &attemptsText, const QString &detailLabel,
-    std::int16_t value);
+bool AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
+    const QString &detailLabel, std::int16_t value);

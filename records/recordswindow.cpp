@@ -28,7 +28,7 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->setTabChangesFocus(true);
     m_text1->installEventFilter(this);
     if (!settings.editable)
-        m_text1->Lock();
+        m_text1->lock();
     // Every edit of the player's pushes a step onto the undo history; the program's own edits are guarded.
     connect(m_text1->document(), &QTextDocument::undoCommandAdded, this, [this] {
         if (!m_changing)
@@ -47,7 +47,7 @@ void RecordsWindow::change(Change &&apply)
 
 void RecordsWindow::load(LoadedRecords loaded)
 {
-    change([&] { m_text1->SetText(std::move(loaded.text)); });
+    change([&] { m_text1->setText(std::move(loaded.text)); });
     m_known = loaded.known;
     m_knownEnd = m_text1->documentEnd();
     m_lastRecordStart = m_knownEnd;
@@ -58,7 +58,7 @@ void RecordsWindow::appendRecord(const QString &line)
 {
     change([&] {
         m_lastRecordStart = m_text1->documentEnd();
-        m_text1->AppendText(line);
+        m_text1->appendText(line);
     });
     m_lastRecordLength = line.size();
     showEnd();
@@ -76,7 +76,7 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
     if (!m_edited)
         text.added = m_text1->textFrom(m_knownEnd);
     text.whole = [this] {
-        return m_text1->Text();
+        return m_text1->text();
     };
     text.lastRecordLength = m_lastRecordLength;
 

@@ -23,7 +23,7 @@ public:
     ExactTextBox *Text1() const { return m_text1; }
 
     // Closed by the player: Qt destroys the window a moment later, but it is gone already.
-    bool Closed() const { return m_closed; }
+    bool closed() const { return m_closed; }
 
     // Load: the log's text, which moves no caret and scrolls nothing.
     void load(LoadedRecords loaded);

@@ -18,11 +18,11 @@ RecordsWindowHolder::~RecordsWindowHolder()
     delete m_window;
 }
 
-RecordsWindow *RecordsWindowHolder::Obtain()
+RecordsWindow *RecordsWindowHolder::obtain()
 {
     // A window that the player has closed waits for the event loop to destroy it; a use before that
     // must not show it again, only to see it vanish.
-    if (m_window && m_window->Closed())
+    if (m_window && m_window->closed())
         delete m_window.data();
     if (m_window)
         return m_window;
@@ -44,9 +44,9 @@ RecordsWindow *RecordsWindowHolder::Obtain()
     return window;
 }
 
-bool RecordsWindowHolder::Show()
+bool RecordsWindowHolder::show()
 {
-    RecordsWindow *window = Obtain();
+    RecordsWindow *window = obtain();
     if (!window)
         return false;
     window->show();

@@ -19,15 +19,13 @@ public:
     RecordsWindowHolder &operator=(const RecordsWindowHolder &) = delete;
 
     // The window if it exists now, without creating it; one that the player has closed does not.
-    RecordsWindow *Existing() const { return m_window && !m_window->Closed() ? m_window.data() : nullptr; }
+    RecordsWindow *existing() const { return m_window && !m_window->closed() ? m_window.data() : nullptr; }
 
     // The window, created hidden and loaded when it does not exist; nullptr when the log cannot be read.
-    RecordsWindow *Obtain();
+    RecordsWindow *obtain();
 
     // Makes the window visible, creating it first; false when the log cannot be read.
-    bool Show();
-
-    Dialogs &MessageBoxes() const { return m_dialogs; }
+    bool show();
 
 private:
     RecordsWindowSettings m_settings;

@@ -133,7 +133,7 @@ void tst_GridGame::cellTable()
 void tst_GridGame::startsOnCellOne()
 {
     FixedClock clock(100);
-    ScriptedRandom random({ScriptedRandom::FractionFor(17)});
+    ScriptedRandom random({ScriptedRandom::fractionFor(17)});
     const GridGame game(clock, random);
     QCOMPARE(cursor(game), QPoint(240, 240));
     QVERIFY(game.AttemptsText().isEmpty());
@@ -165,7 +165,7 @@ void tst_GridGame::moves()
     QFETCH(QPoint, place);
     for (int hidden : {1, 26, 30}) {
         FixedClock clock;
-        ScriptedRandom random({ScriptedRandom::FractionFor(hidden)});
+        ScriptedRandom random({ScriptedRandom::fractionFor(hidden)});
         GridGame game(clock, random);
         const int draws = random.draws;
         walk(game, route);
@@ -187,7 +187,7 @@ void tst_GridGame::cellPlace()
 {
     QFETCH(int, cell);
     QFETCH(QPoint, place);
-    QCOMPARE(GridGame::CellPlace(cell), place);
+    QCOMPARE(GridGame::cellPlace(cell), place);
 }
 
 void tst_GridGame::winsAtItsOwnPlaceOnly_data()
@@ -202,7 +202,7 @@ void tst_GridGame::winsAtItsOwnPlaceOnly()
     QFETCH(QPoint, place);
     for (int at = 1; at <= GridGame::Cells; ++at) {
         FixedClock clock;
-        ScriptedRandom random({ScriptedRandom::FractionFor(cell)});
+        ScriptedRandom random({ScriptedRandom::fractionFor(cell)});
         GridGame game(clock, random);
         QCOMPARE(game.HiddenCell(), cell);
         walk(game, routeTo(at));
@@ -223,7 +223,7 @@ void tst_GridGame::counterRunsAcrossGames()
     FixedClock clock;
     // Game one hides cell 2, game two cell 1 (under the cursor), game three cell 30.
     ScriptedRandom random(
-        {ScriptedRandom::FractionFor(2), ScriptedRandom::FractionFor(1), ScriptedRandom::FractionFor(30)});
+        {ScriptedRandom::fractionFor(2), ScriptedRandom::fractionFor(1), ScriptedRandom::fractionFor(30)});
     GridGame game(clock, random);
     QCOMPARE(game.AttemptsText(), QString());
     QVERIFY(!game.Check().Hit);
@@ -260,7 +260,7 @@ void tst_GridGame::showKK()
     QFETCH(int, hidden);
     QFETCH(bool, showKK);
     FixedClock clock;
-    ScriptedRandom random({ScriptedRandom::FractionFor(hidden)});
+    ScriptedRandom random({ScriptedRandom::fractionFor(hidden)});
     GridGame game(clock, random);
     // Checks away from cell 1 first, then on cell 1.
     for (const QString &route : {u"R"_s, u"D"_s, u"RRRRDDD"_s, u"LLLLLUUUUU"_s}) {
@@ -289,7 +289,7 @@ void tst_GridGame::newGame()
     QFETCH(QString, route);
     QFETCH(bool, won);
     FixedClock clock(5000);
-    ScriptedRandom random({ScriptedRandom::FractionFor(7), ScriptedRandom::FractionFor(12)});
+    ScriptedRandom random({ScriptedRandom::fractionFor(7), ScriptedRandom::fractionFor(12)});
     GridGame game(clock, random);
     walk(game, route);
     QCOMPARE(game.Check().Hit, won);
@@ -310,7 +310,7 @@ void tst_GridGame::draw_data()
     QTest::addColumn<int>("hidden");
     QTest::addColumn<int>("tries");
 
-    const auto f = &ScriptedRandom::FractionFor;
+    const auto f = &ScriptedRandom::fractionFor;
     QTest::newRow("fraction 0 gives cell 1") << QList<float> {0.0f} << 1 << 1;
     QTest::newRow("first value on the board taken") << QList<float> {f(30)} << 30 << 1;
     QTest::newRow("31, 10000, then 5") << QList<float> {f(31), f(10000), f(5)} << 5 << 3;
@@ -342,7 +342,7 @@ void tst_GridGame::draw()
 void tst_GridGame::drawReadsTheClockAtEveryTry()
 {
     TickingClock clock(100);
-    const auto f = &ScriptedRandom::FractionFor;
+    const auto f = &ScriptedRandom::fractionFor;
     ScriptedRandom random({f(500), f(31), f(29), f(10000), f(40), f(3)});
     GridGame game(clock, random);
     QCOMPARE(game.HiddenCell(), 29);

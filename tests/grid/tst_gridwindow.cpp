@@ -198,7 +198,7 @@ void tst_GridWindow::geometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     QWidget *control = game.child(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), place);
@@ -232,7 +232,7 @@ void tst_GridWindow::captionsAndSpokenNames()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, spoken);
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     QWidget *control = game.child(name);
     QVERIFY(control);
     if (auto *button = qobject_cast<QPushButton *>(control)) {
@@ -250,7 +250,7 @@ void tst_GridWindow::captionsAndSpokenNames()
 // Guards against a wrong title, a resizable or missized window, minimize or maximize boxes, no task-bar entry.
 void tst_GridWindow::window()
 {
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     const QWidget &form1 = game.window;
     QCOMPARE(form1.objectName(), u"Form1"_s);
     QCOMPARE(form1.windowTitle(), u"Игра tessmir"_s);
@@ -267,7 +267,7 @@ void tst_GridWindow::window()
 // Guards against an icon that is missing, of another size, or not four panes with the bottom left one open.
 void tst_GridWindow::icon()
 {
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     const QIcon icon = game.window.windowIcon();
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
     const QImage image = icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -286,7 +286,7 @@ void tst_GridWindow::icon()
 // Guards against a tab order off Command1 to Command9, a label or shape in it, or focus elsewhere at start.
 void tst_GridWindow::tabOrderAndFocus()
 {
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     QVERIFY(QTest::qWaitForWindowActive(&game.window));
     QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
 
@@ -334,7 +334,7 @@ void tst_GridWindow::keysPressTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QPoint, cursor);
     QFETCH(QString, counter);
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     QVERIFY(QTest::qWaitForWindowActive(&game.window));
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -366,7 +366,7 @@ void tst_GridWindow::arrowsMoveTheCursor()
     QFETCH(QString, route);
     QFETCH(QPoint, cursor);
     QFETCH(QString, spoken);
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     game.play(route);
     QCOMPARE(game.cursor(), cursor);
     QCOMPARE(game.counter(), QString());
@@ -404,7 +404,7 @@ void tst_GridWindow::checkSequence()
     QFETCH(QString, counter);
     QFETCH(bool, won);
 
-    Tessmir game({ScriptedRandom::FractionFor(hidden)});
+    Tessmir game({ScriptedRandom::fractionFor(hidden)});
     game.dialogs.answers = {u"Игрок"_s};
     QStringList shown;
     QList<QList<bool>> buttonsWithMessage;
@@ -425,13 +425,13 @@ void tst_GridWindow::checkSequence()
     if (won) {
         QCOMPARE(game.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
         QCOMPARE(countedAtPrompt, QStringList {counter});
-        QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, counter.toLatin1(), hidden));
+        QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, counter.toLatin1(), hidden));
         QCOMPARE(game.playButtonsEnabled(), AllOff);
         QCOMPARE(game.recordsWindows().size(), 1);
         QVERIFY(game.recordsWindows().constFirst()->isVisible());
     } else {
         QVERIFY(game.dialogs.prompts.isEmpty());
-        QCOMPARE(game.folder.LogBytes(), QByteArray());
+        QCOMPARE(game.folder.logBytes(), QByteArray());
         QCOMPARE(game.playButtonsEnabled(), AllOn);
         QVERIFY(game.recordsWindows().isEmpty());
     }
@@ -446,7 +446,7 @@ void tst_GridWindow::checkSequence()
 // Guards against a new game after a win that resets the counter, moves the cursor or leaves buttons off.
 void tst_GridWindow::newGameAfterWinCountsOn()
 {
-    Tessmir game({ScriptedRandom::FractionFor(12), ScriptedRandom::FractionFor(5)});
+    Tessmir game({ScriptedRandom::fractionFor(12), ScriptedRandom::fractionFor(5)});
     game.dialogs.answers = {u"Игрок"_s, u"Игрок"_s};
     game.play(u"CRRCDC");
     QCOMPARE(game.counter(), u"3"_s);
@@ -470,13 +470,13 @@ void tst_GridWindow::newGameAfterWinCountsOn()
     game.play(u"LLDDDC");
     QCOMPARE(game.counter(), u"5"_s);
     QCOMPARE(game.dialogs.messages, (QStringList {u"ok"_s, u"ok"_s}));
-    QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, "3", 12).chopped(2) + recordBytes(Igrok, "5", 5));
+    QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, "3", 12).chopped(2) + recordBytes(Igrok, "5", 5));
 }
 
 // Guards against a new game in the middle of a game that changes the counter or the cursor, or records.
 void tst_GridWindow::newGameMidGame()
 {
-    Tessmir game({ScriptedRandom::FractionFor(8), ScriptedRandom::FractionFor(6)});
+    Tessmir game({ScriptedRandom::fractionFor(8), ScriptedRandom::fractionFor(6)});
     game.play(u"RCN");
     QCOMPARE(game.counter(), u"1"_s);
     QCOMPARE(game.cursor(), QPoint(48, 16));
@@ -486,7 +486,7 @@ void tst_GridWindow::newGameMidGame()
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"C");
     QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
-    QCOMPARE(game.folder.LogBytes(), recordBytes(Igrok, "2", 6));
+    QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, "2", 6));
 }
 
 void tst_GridWindow::recordsControls_data()
@@ -507,7 +507,7 @@ void tst_GridWindow::recordsControls()
     QFETCH(QString, second);
     QFETCH(bool, won);
     const QByteArray log = "\r\n old record\r\n";
-    Tessmir game({ScriptedRandom::FractionFor(7)}, log);
+    Tessmir game({ScriptedRandom::fractionFor(7)}, log);
     if (won) {
         game.play(u"RDC");
         QCOMPARE(game.playButtonsEnabled(), AllOff);
@@ -517,7 +517,7 @@ void tst_GridWindow::recordsControls()
     const QString counter = game.counter();
     const QPoint cursor = game.cursor();
     const QList<bool> enabled = game.playButtonsEnabled();
-    const QByteArray logBefore = game.folder.LogBytes();
+    const QByteArray logBefore = game.folder.logBytes();
     const int draws = game.random.draws;
     const qsizetype events = game.dialogs.events.size();
 
@@ -526,7 +526,7 @@ void tst_GridWindow::recordsControls()
     RecordsWindow *form2 = game.recordsWindows().constFirst();
     QVERIFY(form2->isVisible());
     if (!won)
-        QCOMPARE(form2->Text1()->Text(), QString::fromLatin1(log));
+        QCOMPARE(form2->Text1()->text(), QString::fromLatin1(log));
 
     QTest::mouseClick(game.child(second), Qt::LeftButton);
     QCOMPARE(game.recordsWindows(), QList<RecordsWindow *> {form2});
@@ -535,7 +535,7 @@ void tst_GridWindow::recordsControls()
     QCOMPARE(game.counter(), counter);
     QCOMPARE(game.cursor(), cursor);
     QCOMPARE(game.playButtonsEnabled(), enabled);
-    QCOMPARE(game.folder.LogBytes(), logBefore);
+    QCOMPARE(game.folder.logBytes(), logBefore);
     QCOMPARE(game.random.draws, draws);
     QCOMPARE(game.dialogs.events.size(), events);
 }
@@ -543,7 +543,7 @@ void tst_GridWindow::recordsControls()
 // Guards against a records control that, with no log to read, shows a window anyway or says nothing.
 void tst_GridWindow::recordsControlsWithoutLog()
 {
-    Tessmir game({ScriptedRandom::FractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
+    Tessmir game({ScriptedRandom::fractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
     for (const QString &control : {u"Command8"_s, u"Label2"_s}) {
         game.dialogs.messages.clear();
         QTest::mouseClick(game.child(control), Qt::LeftButton);
@@ -557,7 +557,7 @@ void tst_GridWindow::recordsControlsWithoutLog()
 // Guards against a changed about text, an address that is not one, or "?" lost in the state Won.
 void tst_GridWindow::about()
 {
-    Tessmir game({ScriptedRandom::FractionFor(1)});
+    Tessmir game({ScriptedRandom::fractionFor(1)});
     const QString start = u"Игра <<tessmir>>Автор - Dravik. Посетите мой сайт "_s;
     game.play(u"R");
     QTest::mouseClick(game.button(u"Command9"_s), Qt::LeftButton);
@@ -582,7 +582,7 @@ void tst_GridWindow::about()
 // Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
 void tst_GridWindow::stacking()
 {
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     const QObjectList children = game.window.children();
     const auto level = [&](const QString &name) {
         return children.indexOf(game.child(name));
@@ -608,7 +608,7 @@ void tst_GridWindow::stacking()
 // Guards against a cursor without its fill, a hatch hidden by the cells, or cell borders off their pixels.
 void tst_GridWindow::rendering()
 {
-    Tessmir game({ScriptedRandom::FractionFor(30)});
+    Tessmir game({ScriptedRandom::fractionFor(30)});
     QImage image = game.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(225, 271));
 
@@ -666,7 +666,7 @@ void tst_GridWindow::rendering()
 // Guards against a win without a log that asks for a name anyway, or disables the buttons.
 void tst_GridWindow::winWithoutLog()
 {
-    Tessmir game({ScriptedRandom::FractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
+    Tessmir game({ScriptedRandom::fractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"RDC");
     QCOMPARE(game.dialogs.messages.size(), 2);
@@ -674,7 +674,7 @@ void tst_GridWindow::winWithoutLog()
     QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
     QVERIFY(game.dialogs.prompts.isEmpty());
     QCOMPARE(game.playButtonsEnabled(), AllOn);
-    QVERIFY(!game.folder.LogExists());
+    QVERIFY(!game.folder.logExists());
     QVERIFY(game.recordsWindows().isEmpty());
 }
 
@@ -682,8 +682,8 @@ void tst_GridWindow::winWithoutLog()
 void tst_GridWindow::winWithFailedSave()
 {
     const QByteArray log = "\r\n old record\r\n";
-    Tessmir game({ScriptedRandom::FractionFor(7)}, log);
-    QVERIFY(QFile::setPermissions(game.folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Tessmir game({ScriptedRandom::fractionFor(7)}, log);
+    QVERIFY(QFile::setPermissions(game.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"RDC");
     QCOMPARE(game.dialogs.prompts.size(), 1);
@@ -691,10 +691,10 @@ void tst_GridWindow::winWithFailedSave()
     QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
     QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
     QCOMPARE(game.playButtonsEnabled(), (QList<bool> {false, true, true, true, true}));
-    QCOMPARE(game.folder.LogBytes(), log);
+    QCOMPARE(game.folder.logBytes(), log);
     QCOMPARE(game.recordsWindows().size(), 1);
     QVERIFY(game.recordsWindows().constFirst()->isVisible());
-    QVERIFY(game.recordsWindows().constFirst()->Text1()->Text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+    QVERIFY(game.recordsWindows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
 }
 
 QTEST_MAIN(tst_GridWindow)

@@ -30,7 +30,7 @@ QString hitLine(int secret)
 // A game whose first draw gives the secret; the draw is made, as the window's Load makes it.
 struct DrawnGame {
     explicit DrawnGame(int secret, const QString &start = StartUpText)
-        : random({ScriptedRandom::FractionFor(secret)}), game(start, clock, random)
+        : random({ScriptedRandom::fractionFor(secret)}), game(start, clock, random)
     {
         game.DrawSecretNumber();
     }
@@ -115,7 +115,7 @@ void TestNumberGame::drawSecretNumber_data()
     QTest::newRow("largest fraction below 1") << std::nextafter(1.0f, 0.0f) << 10000;
     QTest::newRow("just below the step to 2") << 0.00009f << 1;
     QTest::newRow("one half") << 0.5f << 5001;
-    QTest::newRow("middle of a step") << ScriptedRandom::FractionFor(1234) << 1234;
+    QTest::newRow("middle of a step") << ScriptedRandom::fractionFor(1234) << 1234;
 }
 
 void TestNumberGame::drawSecretNumber()
@@ -339,7 +339,7 @@ void TestNumberGame::newGame()
     QFETCH(QStringList, guesses);
     QFETCH(NumberGame::State, stateBefore);
     FixedClock clock(3600.5f);
-    ScriptedRandom random({ScriptedRandom::FractionFor(600), ScriptedRandom::FractionFor(7)});
+    ScriptedRandom random({ScriptedRandom::fractionFor(600), ScriptedRandom::fractionFor(7)});
     NumberGame game(StartUpText, clock, random);
     game.DrawSecretNumber();
     for (const QString &text : std::as_const(guesses)) {

@@ -50,7 +50,7 @@ QList<float> fractionsFor(const QList<int> &secrets)
 {
     QList<float> fractions;
     for (int secret : secrets)
-        fractions.append(ScriptedRandom::FractionFor(secret));
+        fractions.append(ScriptedRandom::fractionFor(secret));
     return fractions;
 }
 
@@ -73,9 +73,9 @@ struct Vorlek {
         : folder(log, kind)
         , random(fractionsFor(secrets))
         , records(NumberWindow::RecordsSettings, dialogs)
-        , window(clock, random, records)
+        , window(clock, random, dialogs, records)
     {
-        ShowMainWindow(&window, window.FirstControl());
+        ShowMainWindow(&window, window.firstControl());
     }
 
     QWidget *control(const QString &name) const { return window.findChild<QWidget *>(name); }
@@ -287,9 +287,9 @@ void TestNumberWindow::startUp()
     Vorlek vorlek;
     QVERIFY(!address().isEmpty());
     QVERIFY(!address().contains(u' '));
-    QCOMPARE(vorlek.text1()->Text(), startUpText());
+    QCOMPARE(vorlek.text1()->text(), startUpText());
     QCOMPARE(
-        vorlek.text1()->Text(), u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт "_s + address() + u"\r\n"_s);
+        vorlek.text1()->text(), u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт "_s + address() + u"\r\n"_s);
     QCOMPARE(vorlek.text2()->text(), QString());
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
@@ -325,12 +325,12 @@ void TestNumberWindow::text1IsReadOnlyButSelectable()
     QTest::keyClick(text1, Qt::Key_Backspace);
     QTest::keyClick(text1, Qt::Key_Delete);
     QTest::keyClick(text1, Qt::Key_Return);
-    QCOMPARE(text1->Text(), startUpText());
+    QCOMPARE(text1->text(), startUpText());
 
     QTest::keyClick(text1, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(ExactTextBox::FromDocumentText(text1->textCursor().selectedText()), startUpText());
-    QCOMPARE(text1->Text(), startUpText());
+    QCOMPARE(ExactTextBox::fromDocumentText(text1->textCursor().selectedText()), startUpText());
+    QCOMPARE(text1->text(), startUpText());
 }
 
 void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
@@ -340,7 +340,7 @@ void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
     QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
     vorlek.click(u"Command2"_s);
     ExactTextBox *text1 = vorlek.text1();
-    QCOMPARE(text1->Text(), NumberGame::IntroText);
+    QCOMPARE(text1->text(), NumberGame::IntroText);
     QCOMPARE(text1->document()->blockCount(), 1);
     QVERIFY(text1->document()->firstBlock().layout()->lineCount() > 1);
     QVERIFY(text1->verticalScrollBar()->isVisible());
@@ -431,11 +431,11 @@ void TestNumberWindow::missesGoIntoTheTranscript()
         QCOMPARE(vorlek.text2()->text(), QString());
         QCOMPARE(vorlek.window.focusWidget(), vorlek.control(u"Command1"_s));
         // A screen reader is told the line just added and the new count.
-        const QString transcript = vorlek.text1()->Text();
+        const QString transcript = vorlek.text1()->text();
         QCOMPARE(vorlek.spoken(),
             transcript.mid(transcript.lastIndexOf(CrLf) + 2) + u" Попыток: "_s + vorlek.label2()->text());
     }
-    QCOMPARE(vorlek.text1()->Text(), startUpText() + lines);
+    QCOMPARE(vorlek.text1()->text(), startUpText() + lines);
     QCOMPARE(vorlek.label2()->text(), counter);
     QVERIFY(caretAtEndAndVisible(vorlek.text1()));
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
@@ -490,11 +490,11 @@ void TestNumberWindow::keys()
     QTest::keyClick(control, key, modifiers);
 
     if (guesses) {
-        QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\n77-Больше!"_s);
+        QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\n77-Больше!"_s);
         QCOMPARE(vorlek.label2()->text(), u"1"_s);
         QCOMPARE(vorlek.text2()->text(), QString());
     } else {
-        QCOMPARE(vorlek.text1()->Text(), startUpText());
+        QCOMPARE(vorlek.text1()->text(), startUpText());
         QCOMPARE(vorlek.label2()->text(), u"0"_s);
         QCOMPARE(vorlek.text2()->text(), u"77"_s);
     }
@@ -524,18 +524,18 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     vorlek.dialogs.answers = QStringList {u"Вася"_s};
     for (const QString &text : std::as_const(misses))
         vorlek.guess(text);
-    const QString beforeWin = vorlek.text1()->Text();
+    const QString beforeWin = vorlek.text1()->text();
 
     bool asked = false;
     vorlek.dialogs.onPrompt = [&](const QString &) {
         asked = true;
         // While the name is asked: the win line is shown, nothing after the record has been done yet.
-        QCOMPARE(vorlek.text1()->Text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
+        QCOMPARE(vorlek.text1()->text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
         QCOMPARE(vorlek.label2()->text(), recorded);
         QCOMPARE(vorlek.text2()->text(), u"1234 штук"_s);
         QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
-        QVERIFY(vorlek.records.Existing());
-        QVERIFY(!vorlek.records.Existing()->isVisible());
+        QVERIFY(vorlek.records.existing());
+        QVERIFY(!vorlek.records.existing()->isVisible());
         QCOMPARE(vorlek.spoken(), u"Вы угадали!Число :1234"_s);
     };
     vorlek.guess(u"1234 штук"_s);
@@ -544,17 +544,17 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     QCOMPARE(vorlek.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
     QVERIFY(vorlek.dialogs.messages.isEmpty());
     const QString record = u"\r\n Имя: Вася Попыток: "_s + recorded + u" Число: 1234"_s;
-    QCOMPARE(vorlek.folder.LogBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
-    QCOMPARE(vorlek.text1()->Text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
+    QCOMPARE(vorlek.folder.logBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
+    QCOMPARE(vorlek.text1()->text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.label2()->text(), counter);
     QCOMPARE(vorlek.spoken(), u"Попыток: "_s + counter);
     QCOMPARE(vorlek.text2()->text(), QString());
     QVERIFY(caretAtEndAndVisible(vorlek.text1()));
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
-    RecordsWindow *form2 = vorlek.records.Existing();
+    RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2);
     QVERIFY(form2->isVisible());
-    QCOMPARE(form2->Text1()->Text(), oldLog + record);
+    QCOMPARE(form2->Text1()->text(), oldLog + record);
 }
 
 void TestNumberWindow::okStaysDisabledAfterAWin()
@@ -564,8 +564,8 @@ void TestNumberWindow::okStaysDisabledAfterAWin()
     vorlek.guess(u"42"_s);
     QPushButton *command1 = vorlek.button(u"Command1"_s);
     QVERIFY(!command1->isEnabled());
-    const QString transcript = vorlek.text1()->Text();
-    const QByteArray log = vorlek.folder.LogBytes();
+    const QString transcript = vorlek.text1()->text();
+    const QByteArray log = vorlek.folder.logBytes();
 
     QVERIFY(vorlek.text2()->isEnabled());
     QVERIFY(!vorlek.text2()->isReadOnly());
@@ -574,10 +574,10 @@ void TestNumberWindow::okStaysDisabledAfterAWin()
     vorlek.click(u"Command1"_s);
     command1->click();
     QVERIFY(!command1->isEnabled());
-    QCOMPARE(vorlek.text1()->Text(), transcript);
+    QCOMPARE(vorlek.text1()->text(), transcript);
     QCOMPARE(vorlek.label2()->text(), u"1"_s);
     QCOMPARE(vorlek.text2()->text(), u"42"_s);
-    QCOMPARE(vorlek.folder.LogBytes(), log);
+    QCOMPARE(vorlek.folder.logBytes(), log);
     QCOMPARE(vorlek.dialogs.prompts.size(), 1);
     QVERIFY(vorlek.button(u"Command2"_s)->isEnabled());
     QVERIFY(vorlek.button(u"Command3"_s)->isEnabled());
@@ -604,26 +604,26 @@ void TestNumberWindow::logFailureEndsTheGuess()
     QFETCH(bool, prompted);
     Vorlek vorlek({1234}, QByteArray("old"), kind);
     if (readOnly)
-        QVERIFY(QFile::setPermissions(vorlek.folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(QFile::setPermissions(vorlek.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup));
     vorlek.dialogs.answers = QStringList {u"Вася"_s};
 
     vorlek.guess(u"1234"_s);
     QCOMPARE(vorlek.dialogs.messages.size(), 1);
     QVERIFY(!vorlek.dialogs.messages.first().isEmpty());
     QCOMPARE(vorlek.dialogs.prompts.size(), prompted ? 1 : 0);
-    QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\nВы угадали!Число :1234"_s);
+    QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.text2()->text(), u"1234"_s);
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
     QVERIFY(!vorlek.text1()->textCursor().atEnd());
     if (prompted) {
         // The failure came at the save: the record stands in the shown window and "ОК" is disabled.
         QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
-        QVERIFY(vorlek.records.Existing() && vorlek.records.Existing()->isVisible());
-        QCOMPARE(vorlek.folder.LogBytes(), QByteArray("old"));
+        QVERIFY(vorlek.records.existing() && vorlek.records.existing()->isVisible());
+        QCOMPARE(vorlek.folder.logBytes(), QByteArray("old"));
     } else {
         QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
         QVERIFY(form2Windows().isEmpty());
-        QVERIFY(!vorlek.folder.LogExists());
+        QVERIFY(!vorlek.folder.logExists());
     }
 }
 
@@ -647,28 +647,28 @@ void TestNumberWindow::newGame()
     for (const QString &text : std::as_const(guesses))
         vorlek.guess(text);
     QCOMPARE(vorlek.button(u"Command1"_s)->isEnabled(), !won);
-    const QByteArray log = vorlek.folder.LogBytes();
-    const QString records = won ? vorlek.records.Existing()->Text1()->Text() : QString();
+    const QByteArray log = vorlek.folder.logBytes();
+    const QString records = won ? vorlek.records.existing()->Text1()->text() : QString();
     vorlek.type(u"и ещё"_s);
 
     vorlek.click(u"Command2"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
-    QCOMPARE(vorlek.text1()->Text(), NumberGame::IntroText);
+    QCOMPARE(vorlek.text1()->text(), NumberGame::IntroText);
     QCOMPARE(vorlek.text2()->text(), u"и ещё"_s);
-    QCOMPARE(vorlek.folder.LogBytes(), log);
+    QCOMPARE(vorlek.folder.logBytes(), log);
     QCOMPARE(vorlek.random.draws, 2);
     QCOMPARE(form2Windows().size(), won ? 1 : 0);
     if (won) {
-        QCOMPARE(vorlek.records.Existing()->Text1()->Text(), records);
-        QVERIFY(vorlek.records.Existing()->isVisible());
+        QCOMPARE(vorlek.records.existing()->Text1()->text(), records);
+        QVERIFY(vorlek.records.existing()->isVisible());
     }
     QVERIFY(vorlek.dialogs.messages.isEmpty());
 
     // The new number is in play, and the first line follows the intro text directly.
     vorlek.text2()->clear();
     vorlek.guess(u"42"_s);
-    QCOMPARE(vorlek.text1()->Text(), NumberGame::IntroText + u"\r\nВы угадали!Число :42"_s);
+    QCOMPARE(vorlek.text1()->text(), NumberGame::IntroText + u"\r\nВы угадали!Число :42"_s);
     QCOMPARE(vorlek.label2()->text(), u"1"_s);
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
 }
@@ -682,16 +682,16 @@ void TestNumberWindow::recordsButtonShowsOneReadOnlyWindow()
     vorlek.click(u"Command3"_s);
 
     QCOMPARE(form2Windows().size(), 1);
-    RecordsWindow *form2 = vorlek.records.Existing();
+    RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2 && form2->isVisible());
     QVERIFY(!form2->isModal());
     QVERIFY(form2->Text1()->isReadOnly());
-    QCOMPARE(form2->Text1()->Text(), Cp1251::Decode(log));
+    QCOMPARE(form2->Text1()->text(), Cp1251::Decode(log));
     QVERIFY(vorlek.dialogs.events.isEmpty());
 
     vorlek.guess(u"5"_s);
     QCOMPARE(vorlek.label2()->text(), u"1"_s);
-    QCOMPARE(vorlek.text1()->Text(), startUpText() + u"\r\n5-Больше!"_s);
+    QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\n5-Больше!"_s);
 }
 
 void TestNumberWindow::closingTheMainWindowLeavesTheRecordsWindowOpen()
@@ -702,7 +702,7 @@ void TestNumberWindow::closingTheMainWindowLeavesTheRecordsWindowOpen()
     vorlek.click(u"Command3"_s);
     QVERIFY(vorlek.window.close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RecordsWindow *form2 = vorlek.records.Existing();
+    RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2 && form2->isVisible());
     QVERIFY(form2->testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(vorlek.window.testAttribute(Qt::WA_QuitOnClose));
@@ -714,12 +714,12 @@ void TestNumberWindow::exitHidesEveryWindow()
     // Guards against "Выход" closing only the main window and leaving the records window open.
     Vorlek vorlek;
     vorlek.click(u"Command3"_s);
-    QVERIFY(vorlek.records.Existing()->isVisible());
+    QVERIFY(vorlek.records.existing()->isVisible());
 
     vorlek.click(u"Command4"_s);
     QVERIFY(!vorlek.window.isVisible());
-    QVERIFY(!vorlek.records.Existing()->isVisible());
-    QCOMPARE(vorlek.folder.LogBytes(), QByteArray());
+    QVERIFY(!vorlek.records.existing()->isVisible());
+    QCOMPARE(vorlek.folder.logBytes(), QByteArray());
 }
 
 QTEST_MAIN(TestNumberWindow)

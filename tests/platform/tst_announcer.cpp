@@ -19,8 +19,8 @@ void TestAnnouncer::isANotificationNamedByTheLastLine()
     // keeps an older line than the one just announced.
     QWidget window;
     auto *announcer = new Announcer(&window);
-    announcer->Announce(QStringLiteral("5000-Меньше! Попыток: 1"));
-    announcer->Announce(QStringLiteral("20000-Меньше! Попыток: 2"));
+    announcer->announce(QStringLiteral("5000-Меньше! Попыток: 1"));
+    announcer->announce(QStringLiteral("20000-Меньше! Попыток: 2"));
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(announcer);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Notification);
@@ -38,7 +38,7 @@ void TestAnnouncer::drawsNothingAndTakesNoFocus()
     auto *announcer = new Announcer(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    announcer->Announce(QStringLiteral("Строка 1, столбец 2, клетка 6"));
+    announcer->announce(QStringLiteral("Строка 1, столбец 2, клетка 6"));
     QVERIFY(!announcer->isVisible());
     QVERIFY(announcer->size().isEmpty());
     QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);

@@ -87,9 +87,9 @@ void TestExactTextBox::textComesBackExactly()
     QFETCH(QString, text);
 
     ExactTextBox box;
-    box.SetText(text);
-    QCOMPARE(visible(box.Text()), visible(text));
-    QCOMPARE(box.Text(), text);
+    box.setText(text);
+    QCOMPARE(visible(box.text()), visible(text));
+    QCOMPARE(box.text(), text);
 }
 
 void TestExactTextBox::appendTextAddsAtTheEnd_data()
@@ -112,12 +112,12 @@ void TestExactTextBox::appendTextAddsAtTheEnd()
     QFETCH(QString, appended);
 
     ExactTextBox box;
-    box.SetText(before);
+    box.setText(before);
     int removed = 0;
     connect(box.document(), &QTextDocument::contentsChange, &box,
         [&removed](int, int charsRemoved, int) { removed += charsRemoved; });
-    box.AppendText(appended);
-    QCOMPARE(box.Text(), before + appended);
+    box.appendText(appended);
+    QCOMPARE(box.text(), before + appended);
     QCOMPARE(removed, 0);
 }
 
@@ -129,7 +129,7 @@ void TestExactTextBox::appendTextKeepsCaretAndView()
     QString text;
     for (int i = 0; i < 100; ++i)
         text += u"\r\n Имя: x Попыток: %1"_s.arg(i);
-    box.SetText(text);
+    box.setText(text);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTextCursor cursor = box.textCursor();
@@ -137,10 +137,10 @@ void TestExactTextBox::appendTextKeepsCaretAndView()
     box.setTextCursor(cursor);
     box.verticalScrollBar()->setValue(10);
 
-    box.AppendText(u"\r\n Имя: y"_s);
+    box.appendText(u"\r\n Имя: y"_s);
     QCOMPARE(box.textCursor().position(), 30);
     QCOMPARE(box.verticalScrollBar()->value(), 10);
-    QCOMPARE(box.Text(), text + u"\r\n Имя: y"_s);
+    QCOMPARE(box.text(), text + u"\r\n Имя: y"_s);
 }
 
 void TestExactTextBox::typedLineBreakReadsAsCrLf_data()
@@ -160,7 +160,7 @@ void TestExactTextBox::typedLineBreakReadsAsCrLf()
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
     ExactTextBox box;
-    box.SetText(u"ab\r\ncd"_s);
+    box.setText(u"ab\r\ncd"_s);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.moveCursor(QTextCursor::End);
@@ -169,7 +169,7 @@ void TestExactTextBox::typedLineBreakReadsAsCrLf()
     box.moveCursor(QTextCursor::Start);
     QTest::keyClick(&box, Qt::Key_Right);
     QTest::keyClick(&box, key, modifiers);
-    QCOMPARE(visible(box.Text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
+    QCOMPARE(visible(box.text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
 }
 
 void TestExactTextBox::partsFromAPosition_data()
@@ -214,15 +214,15 @@ void TestExactTextBox::partsFromAPosition()
     QFETCH(QString, appended);
 
     ExactTextBox box;
-    box.SetText(before);
+    box.setText(before);
     const int position = box.documentEnd();
-    box.AppendText(appended);
+    box.appendText(appended);
     QCOMPARE(visible(box.textFrom(position)), visible(appended));
     QCOMPARE(box.textFrom(box.documentEnd()), QString());
 
     const QString inserted = u"\r\n Имя: вставка\r\n\r"_s;
     box.insertText(position, inserted);
-    QCOMPARE(visible(box.Text()), visible(before + inserted + appended));
+    QCOMPARE(visible(box.text()), visible(before + inserted + appended));
     QCOMPARE(visible(box.textFrom(position)), visible(inserted + appended));
 }
 
@@ -235,8 +235,8 @@ void TestExactTextBox::movedTextIsSetAsAnyOther()
         ExactTextBox box;
         QString moved = text;
         moved.detach();
-        box.SetText(std::move(moved));
-        QCOMPARE(visible(box.Text()), visible(text));
+        box.setText(std::move(moved));
+        QCOMPARE(visible(box.text()), visible(text));
     }
 }
 

@@ -251,7 +251,7 @@ void TestMessageDialogs::boxesBelongToTheMainWindow()
     }
 
     MessageDialogs dialogs;
-    dialogs.SetOwner(&mainWindow);
+    dialogs.setOwner(&mainWindow);
     QObject context;
     for (const QString &kind : std::as_const(boxes)) {
         QWidget *parent = nullptr;

@@ -25,8 +25,8 @@ QImage render(Fill fillStyle, Border borderStyle, QSize size)
     form.resize(size + QSize(20, 20));
     auto *shape = new ShapeWidget(&form);
     shape->setGeometry(QRect(QPoint(10, 10), size));
-    shape->SetFill(fillStyle, fill);
-    shape->SetBorder(borderStyle, border);
+    shape->setFill(fillStyle, fill);
+    shape->setBorder(borderStyle, border);
     return form.grab().toImage().copy(shape->geometry()).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -78,7 +78,7 @@ struct Program {
 
     bool Win(const QString &attempts, int value, const QString &label = Square)
     {
-        return AddRecord(holder, command1, attempts, label, std::int16_t(value));
+        return AddRecord(holder, dialogs, command1, attempts, label, std::int16_t(value));
     }
 
     ScriptedDialogs dialogs;
@@ -145,18 +145,18 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QString textDuringPrompt;
     bool enabledDuringPrompt = false;
     program.dialogs.onPrompt = [&](const QString &) {
-        RecordsWindow *window = program.holder.Existing();
+        RecordsWindow *window = program.holder.existing();
         existedHidden = window && !window->isVisible();
-        textDuringPrompt = window ? window->Text1()->Text() : QString();
+        textDuringPrompt = window ? window->Text1()->text() : QString();
         enabledDuringPrompt = program.command1.isEnabled();
-        folder.WriteLog("written while the name was asked");
+        folder.writeLog("written while the name was asked");
     };
 
     QVERIFY(program.Win(u"7"_s, 12));
 
     QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
     // The file changed while the name was asked: what it held is kept, and the message says where.
-    const QStringList copies = TempAppFolder::Copies();
+    const QStringList copies = TempAppFolder::copies();
     QCOMPARE(copies.size(), 1);
     QCOMPARE(ContentOf(copies.first()), QByteArray("written while the name was asked"));
     QCOMPARE(program.dialogs.messages, QStringList {KeptCopyMessage(copies.first())});
@@ -165,13 +165,13 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QCOMPARE(textDuringPrompt, Cp1251::Decode(old));
     QVERIFY(enabledDuringPrompt);
 
-    RecordsWindow *window = program.holder.Existing();
+    RecordsWindow *window = program.holder.existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
     const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
-    QCOMPARE(window->Text1()->Text(), Cp1251::Decode(old) + line);
+    QCOMPARE(window->Text1()->text(), Cp1251::Decode(old) + line);
     QVERIFY(!program.command1.isEnabled());
-    QCOMPARE(folder.LogBytes(), old + Bytes(line) + "\r\n");
+    QCOMPARE(folder.logBytes(), old + Bytes(line) + "\r\n");
     QCOMPARE(Form2Windows().size(), 1);
 }
 
@@ -180,16 +180,16 @@ void TestAddRecord::openWindowIsNotReadAgain()
     // Guards against a win that reloads an open window, losing what it held, or makes a second window.
     const TempAppFolder folder(QByteArray("\r\n"));
     Program program(NumberWindow::RecordsSettings);
-    QVERIFY(program.holder.Show());
-    RecordsWindow *window = program.holder.Existing();
-    folder.WriteLog("changed by the other program");
+    QVERIFY(program.holder.show());
+    RecordsWindow *window = program.holder.existing();
+    folder.writeLog("changed by the other program");
 
     QVERIFY(program.Win(u"0"_s, 10000, Number));
-    QCOMPARE(program.holder.Existing(), window);
+    QCOMPARE(program.holder.existing(), window);
     QCOMPARE(Form2Windows().size(), 1);
-    QCOMPARE(folder.LogBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, Number, 10000)) + "\r\n");
-    QCOMPARE(TempAppFolder::Copies().size(), 1);
-    QCOMPARE(ContentOf(TempAppFolder::Copies().first()), QByteArray("changed by the other program"));
+    QCOMPARE(folder.logBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, Number, 10000)) + "\r\n");
+    QCOMPARE(TempAppFolder::copies().size(), 1);
+    QCOMPARE(ContentOf(TempAppFolder::copies().first()), QByteArray("changed by the other program"));
 }
 
 void TestAddRecord::growth_data()
@@ -218,15 +218,15 @@ void TestAddRecord::growth()
     Program program;
     for (const QChar step : script) {
         if (step == u'|') {
-            CloseByPlayer(program.holder.Existing());
-            QVERIFY(!program.holder.Existing());
+            CloseByPlayer(program.holder.existing());
+            QVERIFY(!program.holder.existing());
         } else {
             const QString n(step);
             program.dialogs.answers = QStringList {u"p"_s + n};
             QVERIFY(program.Win(n, step.digitValue()));
         }
     }
-    QCOMPARE(folder.LogBytes(), expected);
+    QCOMPARE(folder.logBytes(), expected);
 }
 
 void TestAddRecord::exactBytesGoBackWithTheRecord_data()
@@ -254,7 +254,7 @@ void TestAddRecord::exactBytesGoBackWithTheRecord()
     Program program;
     program.dialogs.answers = QStringList {u"Игрок"_s};
     QVERIFY(program.Win(u"7"_s, 12));
-    QCOMPARE(folder.LogBytes(), bytes + Bytes(RecordLine(u"Игрок"_s, u"7"_s, Square, 12)) + "\r\n");
+    QCOMPARE(folder.logBytes(), bytes + Bytes(RecordLine(u"Игрок"_s, u"7"_s, Square, 12)) + "\r\n");
 }
 
 void TestAddRecord::emptyName_data()
@@ -276,9 +276,9 @@ void TestAddRecord::emptyName()
     QVERIFY(program.Win(u"3"_s, 5));
 
     QCOMPARE(program.dialogs.prompts.size(), 1);
-    QVERIFY(program.holder.Existing()->isVisible());
+    QVERIFY(program.holder.existing()->isVisible());
     QVERIFY(!program.command1.isEnabled());
-    QCOMPARE(folder.LogBytes(), "\r\n" + Bytes(u" Имя:  Попыток: 3 Квадрат: 5"_s) + "\r\n");
+    QCOMPARE(folder.logBytes(), "\r\n" + Bytes(u" Имя:  Попыток: 3 Квадрат: 5"_s) + "\r\n");
 }
 
 void TestAddRecord::editsGoWithTheNextRecord()
@@ -286,19 +286,19 @@ void TestAddRecord::editsGoWithTheNextRecord()
     // Guards against tessmir's edits of the records box lost at the next win, or a typed break not CR LF.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     Program program(GridWindow::RecordsSettings);
-    QVERIFY(program.holder.Show());
-    ExactTextBox *box = program.holder.Existing()->Text1();
-    QVERIFY(QTest::qWaitForWindowExposed(program.holder.Existing()));
+    QVERIFY(program.holder.show());
+    ExactTextBox *box = program.holder.existing()->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
     box->setFocus();
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, u"bc"_s);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, u"d"_s);
-    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a"_s));
+    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s));
 
     program.dialogs.answers = QStringList {u"e"_s};
     QVERIFY(program.Win(u"2"_s, 4));
-    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: abc\r\nd"_s + RecordLine(u"e"_s, u"2"_s, Square, 4) + u"\r\n"_s));
+    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: abc\r\nd"_s + RecordLine(u"e"_s, u"2"_s, Square, 4) + u"\r\n"_s));
 }
 
 void TestAddRecord::editsAreDroppedWhenClosedFirst()
@@ -307,17 +307,17 @@ void TestAddRecord::editsAreDroppedWhenClosedFirst()
     const QByteArray old = Bytes(u"\r\n Имя: a"_s);
     const TempAppFolder folder(old);
     Program program(GridWindow::RecordsSettings);
-    QVERIFY(program.holder.Show());
-    ExactTextBox *box = program.holder.Existing()->Text1();
+    QVERIFY(program.holder.show());
+    ExactTextBox *box = program.holder.existing()->Text1();
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, u"bc"_s);
-    CloseByPlayer(program.holder.Existing());
-    QCOMPARE(folder.LogBytes(), old);
+    CloseByPlayer(program.holder.existing());
+    QCOMPARE(folder.logBytes(), old);
     QVERIFY(program.dialogs.events.isEmpty());
 
     program.dialogs.answers = QStringList {u"e"_s};
     QVERIFY(program.Win(u"2"_s, 4));
-    QCOMPARE(folder.LogBytes(), old + Bytes(RecordLine(u"e"_s, u"2"_s, Square, 4)) + "\r\n");
+    QCOMPARE(folder.logBytes(), old + Bytes(RecordLine(u"e"_s, u"2"_s, Square, 4)) + "\r\n");
 }
 
 void TestAddRecord::appendsWithoutSettingTheWholeText()
@@ -325,7 +325,7 @@ void TestAddRecord::appendsWithoutSettingTheWholeText()
     // Guards against a record entered by setting the box's whole text again, which is slow for a large log.
     const TempAppFolder folder(QByteArray(2000, 'x') + "\r\n");
     Program program;
-    RecordsWindow *window = program.holder.Obtain();
+    RecordsWindow *window = program.holder.obtain();
     QVERIFY(window);
     const int oldLength = window->Text1()->document()->characterCount();
     QSignalSpy changes(window->Text1()->document(), &QTextDocument::contentsChange);
@@ -364,14 +364,14 @@ void TestAddRecord::failedLoadEndsBeforeThePrompt()
     QCOMPARE(program.dialogs.messages.size(), 1);
     const QString message = program.dialogs.messages.first();
     // What is missing is named: the folder, or the file in it.
-    const QString named = log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    const QString named = log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath();
     QVERIFY2(message.contains(QDir::toNativeSeparators(named) + u"\n"_s), qPrintable(message));
     QVERIFY2(message.contains(SystemReason(ENOENT)), qPrintable(message));
-    QVERIFY(!program.holder.Existing());
+    QVERIFY(!program.holder.existing());
     QCOMPARE(Form2Windows().size(), 0);
     QCOMPARE(program.command1.isEnabled(), enabled);
-    QVERIFY(!folder.LogExists());
-    QCOMPARE(QDir(folder.Path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
+    QVERIFY(!folder.logExists());
+    QCOMPARE(QDir(folder.path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
 }
 
 void TestAddRecord::failedSaveLeavesTheRecordShown_data()
@@ -390,32 +390,32 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
     const QByteArray old = Bytes(u"\r\n Имя: old"_s);
     const TempAppFolder folder(old);
     Program program;
-    QVERIFY(program.holder.Obtain());
+    QVERIFY(program.holder.obtain());
     if (removeFolder)
-        QVERIFY(QDir(folder.Path() + u"/rek"_s).removeRecursively());
+        QVERIFY(QDir(folder.path() + u"/rek"_s).removeRecursively());
     else
-        QVERIFY(QFile::setPermissions(folder.LogPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     program.dialogs.answers = QStringList {u"Игрок"_s};
 
     QVERIFY(!program.Win(u"7"_s, 12));
 
     const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
-    RecordsWindow *window = program.holder.Existing();
+    RecordsWindow *window = program.holder.existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QVERIFY(window->Text1()->Text().endsWith(line));
+    QVERIFY(window->Text1()->text().endsWith(line));
     QVERIFY(!program.command1.isEnabled());
     QCOMPARE(program.dialogs.events.size(), 2);
     QVERIFY(program.dialogs.events.at(0).startsWith(u"prompt:"_s));
     QVERIFY(program.dialogs.events.at(1).startsWith(u"message:"_s));
-    const QString named = removeFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    const QString named = removeFolder ? folder.path() + u"/rek"_s : folder.logPath();
     QVERIFY2(program.dialogs.messages.first().contains(QDir::toNativeSeparators(named) + u"\n"_s),
         qPrintable(program.dialogs.messages.first()));
     if (removeFolder) {
-        QVERIFY(!QDir(folder.Path()).exists(u"rek"_s));
+        QVERIFY(!QDir(folder.path()).exists(u"rek"_s));
     } else {
         QVERIFY(program.dialogs.messages.first().contains(SystemReason(EACCES)));
-        QCOMPARE(folder.LogBytes(), old);
+        QCOMPARE(folder.logBytes(), old);
     }
 }
 
@@ -424,11 +424,11 @@ void TestAddRecord::deletedFileIsCreatedAnew()
     // Guards against a save that needs the old file: the open window's whole text is written anew.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     Program program;
-    QVERIFY(program.holder.Show());
-    QVERIFY(QFile::remove(folder.LogPath()));
+    QVERIFY(program.holder.show());
+    QVERIFY(QFile::remove(folder.logPath()));
 
     QVERIFY(program.Win(u"1"_s, 2));
-    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, Square, 2) + u"\r\n"_s));
+    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, Square, 2) + u"\r\n"_s));
 }
 
 void TestAddRecord::twoProgramsKeepEveryRecord_data()
@@ -449,29 +449,29 @@ void TestAddRecord::twoProgramsKeepEveryRecord()
     Program first(GridWindow::RecordsSettings);
     Program second(secondIsVorlek ? NumberWindow::RecordsSettings : GridWindow::RecordsSettings);
     const QString secondLabel = secondIsVorlek ? Number : Square;
-    QVERIFY(first.holder.Show());
-    QVERIFY(second.holder.Show());
+    QVERIFY(first.holder.show());
+    QVERIFY(second.holder.show());
 
     QStringList lines;
     for (int round = 1; round <= 3; ++round) {
         first.dialogs.answers = QStringList {u"first%1"_s.arg(round)};
         QVERIFY(first.Win(QString::number(round), round));
         lines.append(RecordLine(u"first%1"_s.arg(round), QString::number(round), Square, std::int16_t(round)));
-        QCOMPARE(first.holder.Existing()->Text1()->Text() + u"\r\n"_s, Cp1251::Decode(folder.LogBytes()));
+        QCOMPARE(first.holder.existing()->Text1()->text() + u"\r\n"_s, Cp1251::Decode(folder.logBytes()));
 
         second.dialogs.answers = QStringList {u"second%1"_s.arg(round)};
         QVERIFY(second.Win(QString::number(round), 100 + round, secondLabel));
         lines.append(
             RecordLine(u"second%1"_s.arg(round), QString::number(round), secondLabel, std::int16_t(100 + round)));
-        QCOMPARE(second.holder.Existing()->Text1()->Text() + u"\r\n"_s, Cp1251::Decode(folder.LogBytes()));
+        QCOMPARE(second.holder.existing()->Text1()->text() + u"\r\n"_s, Cp1251::Decode(folder.logBytes()));
     }
     QVERIFY(first.dialogs.messages.isEmpty());
     QVERIFY(second.dialogs.messages.isEmpty());
-    QVERIFY(TempAppFolder::Copies().isEmpty());
+    QVERIFY(TempAppFolder::copies().isEmpty());
 
     // The old log whole, then all six records in the order they were won, each once. Each window's first
     // record follows an empty line, as after any load; the rest follow each other line by line.
-    const QString log = Cp1251::Decode(folder.LogBytes());
+    const QString log = Cp1251::Decode(folder.logBytes());
     QVERIFY(log.startsWith(Cp1251::Decode(old)));
     qsizetype at = old.size();
     for (const QString &line : lines) {
@@ -491,10 +491,10 @@ void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
     const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
     Program tessmir(GridWindow::RecordsSettings);
     Program vorlek(NumberWindow::RecordsSettings);
-    QVERIFY(tessmir.holder.Show());
-    QVERIFY(vorlek.holder.Show());
-    ExactTextBox *box = tessmir.holder.Existing()->Text1();
-    QVERIFY(QTest::qWaitForWindowExposed(tessmir.holder.Existing()));
+    QVERIFY(tessmir.holder.show());
+    QVERIFY(vorlek.holder.show());
+    ExactTextBox *box = tessmir.holder.existing()->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(tessmir.holder.existing()));
     box->setFocus();
     box->moveCursor(QTextCursor::Start);
     QTest::keyClicks(box, u"edit"_s);
@@ -507,8 +507,8 @@ void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
     // Both records are each window's first since its load, so each follows an empty line.
     const QString expected = u"edit\r\n Имя: a\r\n"_s + RecordLine(u"v"_s, u"5"_s, Number, 500) + u"\r\n"_s
         + RecordLine(u"t"_s, u"6"_s, Square, 6);
-    QCOMPARE(Cp1251::Decode(folder.LogBytes()), expected + u"\r\n"_s);
-    QCOMPARE(box->Text(), expected);
+    QCOMPARE(Cp1251::Decode(folder.logBytes()), expected + u"\r\n"_s);
+    QCOMPARE(box->text(), expected);
     QVERIFY(tessmir.dialogs.messages.isEmpty());
 }
 
@@ -518,29 +518,29 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     // which the next save would then write as the player's edit.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     Program program(GridWindow::RecordsSettings);
-    QVERIFY(program.holder.Show());
-    RecordsWindow *window = program.holder.Existing();
+    QVERIFY(program.holder.show());
+    RecordsWindow *window = program.holder.existing();
     ExactTextBox *box = window->Text1();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(box->Text(), u"\r\n Имя: a"_s);
+    QCOMPARE(box->text(), u"\r\n Имя: a"_s);
 
     program.dialogs.answers = QStringList {u"b"_s};
     QVERIFY(program.Win(u"1"_s, 2));
     const QString saved = u"\r\n Имя: a"_s + RecordLine(u"b"_s, u"1"_s, Square, 2);
-    QCOMPARE(box->Text(), saved);
+    QCOMPARE(box->text(), saved);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(box->Text(), saved);
+    QCOMPARE(box->text(), saved);
 
     // The player's own edit since then can still be undone.
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, u"xy"_s);
-    QCOMPARE(box->Text(), saved + u"xy"_s);
+    QCOMPARE(box->text(), saved + u"xy"_s);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(box->Text(), saved);
+    QCOMPARE(box->text(), saved);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(box->Text(), saved);
+    QCOMPARE(box->text(), saved);
 }
 
 void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
@@ -549,11 +549,11 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
     // the records window with its record meanwhile, reports nothing, or loses the record at the next win.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
     Program program(NumberWindow::RecordsSettings);
-    QVERIFY(program.holder.Show());
-    RecordsWindow *window = program.holder.Existing();
+    QVERIFY(program.holder.show());
+    RecordsWindow *window = program.holder.existing();
     const QString first = RecordLine(u"b"_s, u"1"_s, Number, 10);
     {
-        auto other = LockedFile::open(folder.LogPath(), LockedFile::Access::Write, LockWait());
+        auto other = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
         QVERIFY(std::holds_alternative<LockedFile>(other));
         bool closedWhileWaiting = true;
         QTimer::singleShot(100, window, [&] { closedWhileWaiting = window->close(); });
@@ -563,13 +563,13 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
         QCOMPARE(program.dialogs.messages.size(), 1);
         QVERIFY2(program.dialogs.messages.first().contains(SystemReason(EWOULDBLOCK)),
             qPrintable(program.dialogs.messages.first()));
-        QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a\r\n"_s));
+        QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a\r\n"_s));
     }
-    QCOMPARE(program.holder.Existing(), window);
+    QCOMPARE(program.holder.existing(), window);
     program.dialogs.answers = QStringList {u"c"_s};
     QVERIFY(program.Win(u"2"_s, 20, Number));
     const QString second = RecordLine(u"c"_s, u"2"_s, Number, 20);
-    QCOMPARE(folder.LogBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
+    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
     QCOMPARE(program.dialogs.messages.size(), 1);
 }
 
@@ -591,15 +591,15 @@ void TestAddRecord::newRecordIsInView()
     const TempAppFolder folder(old + "\r\n");
     Program program;
     if (openBefore) {
-        QVERIFY(program.holder.Show());
-        QVERIFY(QTest::qWaitForWindowExposed(program.holder.Existing()));
-        QCOMPARE(program.holder.Existing()->Text1()->verticalScrollBar()->value(), 0);
-        QCOMPARE(program.holder.Existing()->Text1()->textCursor().position(), 0);
+        QVERIFY(program.holder.show());
+        QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
+        QCOMPARE(program.holder.existing()->Text1()->verticalScrollBar()->value(), 0);
+        QCOMPARE(program.holder.existing()->Text1()->textCursor().position(), 0);
     }
     program.dialogs.answers = QStringList {u"последний"_s};
     QVERIFY(program.Win(u"9"_s, 9));
 
-    RecordsWindow *window = program.holder.Existing();
+    RecordsWindow *window = program.holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     ExactTextBox *box = window->Text1();
     QTextCursor last(box->document()->lastBlock());

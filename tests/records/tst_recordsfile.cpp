@@ -105,7 +105,7 @@ void TestRecordsFile::firstWinFromAnEmptyFile()
     const QByteArray expected
         = QByteArray::fromHex("0D0A20C8ECFF3A20C8E3F0EEEA20CFEEEFFBF2EEEA3A203720CAE2E0E4F0E0F23A2031320D0A");
     QCOMPARE(expected.size(), 38);
-    QCOMPARE(folder.LogBytes(), expected);
+    QCOMPARE(folder.logBytes(), expected);
 }
 
 void TestRecordsFile::growth_data()
@@ -147,7 +147,7 @@ void TestRecordsFile::growth()
             QVERIFY(!SaveRecords(text));
         }
     }
-    QCOMPARE(folder.LogBytes(), expected);
+    QCOMPARE(folder.logBytes(), expected);
 }
 
 void TestRecordsFile::loadedBytesGoBackUnchanged_data()
@@ -178,12 +178,12 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     QCOMPARE(loaded.text.size(), bytes.size());
 
     QVERIFY(!SaveRecords(loaded.text));
-    QCOMPARE(folder.LogBytes(), bytes + "\r\n");
+    QCOMPARE(folder.logBytes(), bytes + "\r\n");
 
     // A record added to the loaded text starts a line of its own, whatever the old text ended with.
     const QString line = Line(1);
     QVERIFY(!SaveRecords(QString(loaded.text + line)));
-    QCOMPARE(folder.LogBytes(), bytes + "\r\n" + R1 + "\r\n");
+    QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1 + "\r\n");
 }
 
 void TestRecordsFile::loadReadsWindows1251_data()
@@ -230,7 +230,7 @@ void TestRecordsFile::unrepresentableCharactersBecomeQuestionMarks()
 
     const TempAppFolder folder;
     QVERIFY(!SaveRecords(RecordLine(name, u"2"_s, Square, 9)));
-    QCOMPARE(folder.LogBytes(),
+    QCOMPARE(folder.logBytes(),
         "\r\n" + Cp1251::Encode(u" Имя: ") + written + Cp1251::Encode(u" Попыток: 2 Квадрат: 9") + "\r\n");
 }
 
@@ -248,15 +248,15 @@ void TestRecordsFile::loadFailsWithoutTheLog()
     QFETCH(TempAppFolder::Log, log);
 
     const TempAppFolder folder(QByteArray(), log);
-    const QStringList before = FolderEntries(folder.Path());
+    const QStringList before = FolderEntries(folder.path());
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(loaded.error);
     // A missing folder is named, not the file in it.
-    QCOMPARE(loaded.error->path, log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath());
+    QCOMPARE(loaded.error->path, log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath());
     QVERIFY(!loaded.error->reason.isEmpty());
     QVERIFY(loaded.text.isEmpty());
-    QCOMPARE(FolderEntries(folder.Path()), before);
-    QVERIFY(!folder.LogExists());
+    QCOMPARE(FolderEntries(folder.path()), before);
+    QVERIFY(!folder.logExists());
 }
 
 void TestRecordsFile::saveRefusesAndLeavesTheFile_data()
@@ -279,20 +279,20 @@ void TestRecordsFile::saveRefusesAndLeavesTheFile()
     const QByteArray old = Cp1251::Encode(u"\r\n Имя: old");
     const TempAppFolder folder(old, log);
     if (log == TempAppFolder::Log::Present)
-        SetFileMode(folder.LogPath(), mode);
-    const QStringList before = FolderEntries(folder.Path());
-    const QStringList beforeRek = FolderEntries(folder.Path() + u"/rek"_s);
+        SetFileMode(folder.logPath(), mode);
+    const QStringList before = FolderEntries(folder.path());
+    const QStringList beforeRek = FolderEntries(folder.path() + u"/rek"_s);
 
     const std::optional<FileError> error = SaveRecords(u"new text"_s);
     QVERIFY(error);
-    QCOMPARE(error->path, log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath());
+    QCOMPARE(error->path, log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath());
     QVERIFY(!error->reason.isEmpty());
-    QCOMPARE(FolderEntries(folder.Path()), before);
-    QCOMPARE(FolderEntries(folder.Path() + u"/rek"_s), beforeRek);
+    QCOMPARE(FolderEntries(folder.path()), before);
+    QCOMPARE(FolderEntries(folder.path() + u"/rek"_s), beforeRek);
     if (log == TempAppFolder::Log::Present) {
-        QCOMPARE(FileMode(folder.LogPath()), mode);
-        SetFileMode(folder.LogPath(), 0600);
-        QCOMPARE(folder.LogBytes(), old);
+        QCOMPARE(FileMode(folder.logPath()), mode);
+        SetFileMode(folder.logPath(), 0600);
+        QCOMPARE(folder.logBytes(), old);
     }
 }
 
@@ -312,10 +312,10 @@ void TestRecordsFile::saveKeepsPermissionBits()
     QFETCH(int, mode);
 
     const TempAppFolder folder(QByteArray("\r\n"));
-    SetFileMode(folder.LogPath(), mode);
+    SetFileMode(folder.logPath(), mode);
     QVERIFY(!SaveRecords(u"x"_s));
-    QCOMPARE(folder.LogBytes(), QByteArray("x\r\n"));
-    QCOMPARE(FileMode(folder.LogPath()), mode);
+    QCOMPARE(folder.logBytes(), QByteArray("x\r\n"));
+    QCOMPARE(FileMode(folder.logPath()), mode);
 }
 
 void TestRecordsFile::saveCreatesADeletedFile()
@@ -324,10 +324,10 @@ void TestRecordsFile::saveCreatesADeletedFile()
     const TempAppFolder folder(QByteArray("\r\n a"));
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QVERIFY(QFile::remove(folder.LogPath()));
+    QVERIFY(QFile::remove(folder.logPath()));
 
     QVERIFY(!SaveRecords(QString(loaded.text + Line(1))));
-    QCOMPARE(folder.LogBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
+    QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
 }
 
 void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
@@ -375,8 +375,8 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
 
-    QCOMPARE(folder.LogBytes(), old);
-    QCOMPARE(FolderEntries(folder.Path() + u"/rek"_s), QStringList {u"rek.log"_s});
+    QCOMPARE(folder.logBytes(), old);
+    QCOMPARE(FolderEntries(folder.path() + u"/rek"_s), QStringList {u"rek.log"_s});
 }
 
 void TestRecordsFile::eachCallUsesTheCurrentFolder()
@@ -385,13 +385,13 @@ void TestRecordsFile::eachCallUsesTheCurrentFolder()
     const TempAppFolder first(QByteArray("first"));
     const TempAppFolder second(QByteArray("second"));
 
-    OverrideAppFolder(first.Path());
+    OverrideAppFolder(first.path());
     QCOMPARE(LoadRecords().text, u"first"_s);
-    OverrideAppFolder(second.Path());
+    OverrideAppFolder(second.path());
     QCOMPARE(LoadRecords().text, u"second"_s);
     QVERIFY(!SaveRecords(u"saved"_s));
-    QCOMPARE(second.LogBytes(), QByteArray("saved\r\n"));
-    QCOMPARE(first.LogBytes(), QByteArray("first"));
+    QCOMPARE(second.logBytes(), QByteArray("saved\r\n"));
+    QCOMPARE(first.logBytes(), QByteArray("first"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordsFile)

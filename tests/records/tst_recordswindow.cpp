@@ -115,7 +115,7 @@ void TestRecordsWindow::typing()
     RecordsWindow window(settings);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     const QString old = u"\r\n Имя: a Попыток: 1 Квадрат: 2\r\n"_s;
-    window.Text1()->SetText(old);
+    window.Text1()->setText(old);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
@@ -133,7 +133,7 @@ void TestRecordsWindow::typing()
     QGuiApplication::clipboard()->setText(u"p\t"_s);
     QTest::keyClick(window.Text1(), Qt::Key_V, Qt::ControlModifier);
 
-    QCOMPARE(window.Text1()->Text(), old + typed);
+    QCOMPARE(window.Text1()->text(), old + typed);
     // A screen reader names the box for what it holds.
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window.Text1());
     QVERIFY(box);

@@ -74,15 +74,15 @@ void TestRecordsWindowHolder::existsAtMostOnce()
     const TempAppFolder folder(QByteArray("\r\n"));
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
-    QVERIFY(!holder.Existing());
+    QVERIFY(!holder.existing());
 
-    RecordsWindow *first = holder.Obtain();
+    RecordsWindow *first = holder.obtain();
     QVERIFY(first);
-    QCOMPARE(holder.Obtain(), first);
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Existing(), first);
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Obtain(), first);
+    QCOMPARE(holder.obtain(), first);
+    QVERIFY(holder.show());
+    QCOMPARE(holder.existing(), first);
+    QVERIFY(holder.show());
+    QCOMPARE(holder.obtain(), first);
     QCOMPARE(Form2Windows(), QList<QWidget *> {first});
     QVERIFY(dialogs.messages.isEmpty());
     CloseByPlayer(first);
@@ -95,11 +95,11 @@ void TestRecordsWindowHolder::obtainCreatesItHiddenAndShowShowsIt()
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
 
-    RecordsWindow *window = holder.Obtain();
+    RecordsWindow *window = holder.obtain();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
-    QCOMPARE(window->Text1()->Text(), u"\r\n a"_s);
-    QVERIFY(holder.Show());
+    QCOMPARE(window->Text1()->text(), u"\r\n a"_s);
+    QVERIFY(holder.show());
     QVERIFY(window->isVisible());
     CloseByPlayer(window);
 }
@@ -110,16 +110,16 @@ void TestRecordsWindowHolder::notReadAgainWhileOpen()
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
-    QVERIFY(holder.Show());
+    QVERIFY(holder.show());
 
-    folder.WriteLog("changed by the other program");
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Obtain()->Text1()->Text(), u"old"_s);
-    QVERIFY(QFile::remove(folder.LogPath()));
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Obtain()->Text1()->Text(), u"old"_s);
+    folder.writeLog("changed by the other program");
+    QVERIFY(holder.show());
+    QCOMPARE(holder.obtain()->Text1()->text(), u"old"_s);
+    QVERIFY(QFile::remove(folder.logPath()));
+    QVERIFY(holder.show());
+    QCOMPARE(holder.obtain()->Text1()->text(), u"old"_s);
     QVERIFY(dialogs.messages.isEmpty());
-    CloseByPlayer(holder.Existing());
+    CloseByPlayer(holder.existing());
 }
 
 void TestRecordsWindowHolder::readAgainAfterClosing()
@@ -128,20 +128,20 @@ void TestRecordsWindowHolder::readAgainAfterClosing()
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
-    QVERIFY(holder.Show());
-    QPointer<RecordsWindow> first = holder.Existing();
-    first->Text1()->AppendText(u" edited"_s);
+    QVERIFY(holder.show());
+    QPointer<RecordsWindow> first = holder.existing();
+    first->Text1()->appendText(u" edited"_s);
 
     CloseByPlayer(first);
     QVERIFY(first.isNull());
-    QVERIFY(!holder.Existing());
+    QVERIFY(!holder.existing());
     QCOMPARE(Form2Windows().size(), 0);
-    QCOMPARE(folder.LogBytes(), QByteArray("old"));
+    QCOMPARE(folder.logBytes(), QByteArray("old"));
 
-    folder.WriteLog("new");
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Existing()->Text1()->Text(), u"new"_s);
-    CloseByPlayer(holder.Existing());
+    folder.writeLog("new");
+    QVERIFY(holder.show());
+    QCOMPARE(holder.existing()->Text1()->text(), u"new"_s);
+    CloseByPlayer(holder.existing());
 }
 
 void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
@@ -150,18 +150,18 @@ void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
-    QVERIFY(holder.Show());
-    QVERIFY(holder.Existing()->close());
-    QVERIFY(!holder.Existing());
+    QVERIFY(holder.show());
+    QVERIFY(holder.existing()->close());
+    QVERIFY(!holder.existing());
 
-    folder.WriteLog("new");
-    QVERIFY(holder.Show());
+    folder.writeLog("new");
+    QVERIFY(holder.show());
     QCOMPARE(Form2Windows().size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    RecordsWindow *window = holder.Existing();
+    RecordsWindow *window = holder.existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->Text1()->Text(), u"new"_s);
+    QCOMPARE(window->Text1()->text(), u"new"_s);
     CloseByPlayer(window);
 }
 
@@ -186,9 +186,9 @@ void TestRecordsWindowHolder::loadedTextIsTheFileExactly()
     const TempAppFolder folder(bytes);
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
-    RecordsWindow *window = holder.Obtain();
+    RecordsWindow *window = holder.obtain();
     QVERIFY(window);
-    QCOMPARE(Cp1251::Encode(window->Text1()->Text()), bytes);
+    QCOMPARE(Cp1251::Encode(window->Text1()->text()), bytes);
     CloseByPlayer(window);
 }
 
@@ -209,24 +209,24 @@ void TestRecordsWindowHolder::failedLoadShowsNoWindow()
     ScriptedDialogs dialogs;
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
 
-    QVERIFY(!holder.Show());
-    QVERIFY(!holder.Existing());
+    QVERIFY(!holder.show());
+    QVERIFY(!holder.existing());
     QCOMPARE(Form2Windows().size(), 0);
     QCOMPARE(dialogs.messages.size(), 1);
     // The message names what is missing: the folder, not a file in it.
-    const QString named = log == TempAppFolder::Log::NoFolder ? folder.Path() + u"/rek"_s : folder.LogPath();
+    const QString named = log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath();
     QVERIFY2(dialogs.messages.first().contains(QDir::toNativeSeparators(named) + u"\n"_s),
         qPrintable(dialogs.messages.first()));
     QVERIFY(dialogs.prompts.isEmpty());
-    QVERIFY(!folder.LogExists());
-    QCOMPARE(QDir(folder.Path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
+    QVERIFY(!folder.logExists());
+    QCOMPARE(QDir(folder.path()).exists(u"rek"_s), log != TempAppFolder::Log::NoFolder);
 
     // The program goes on: once the log is back, the window opens.
-    QDir(folder.Path()).mkdir(u"rek"_s);
-    folder.WriteLog("back");
-    QVERIFY(holder.Show());
-    QCOMPARE(holder.Existing()->Text1()->Text(), u"back"_s);
-    CloseByPlayer(holder.Existing());
+    QDir(folder.path()).mkdir(u"rek"_s);
+    folder.writeLog("back");
+    QVERIFY(holder.show());
+    QCOMPARE(holder.existing()->Text1()->text(), u"back"_s);
+    CloseByPlayer(holder.existing());
 }
 
 void TestRecordsWindowHolder::keepsTheProgramRunningAfterTheMainWindow()
@@ -237,8 +237,8 @@ void TestRecordsWindowHolder::keepsTheProgramRunningAfterTheMainWindow()
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
     QWidget mainWindow;
     mainWindow.show();
-    QVERIFY(holder.Show());
-    QPointer<RecordsWindow> records = holder.Existing();
+    QVERIFY(holder.show());
+    QPointer<RecordsWindow> records = holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(records));
 
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);

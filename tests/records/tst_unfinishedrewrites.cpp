@@ -32,7 +32,7 @@ void TestUnfinishedRewrites::eachIsNamedOnceWithItsContent()
     ScriptedDialogs dialogs;
     ReportUnfinishedRewrites(dialogs);
     QCOMPARE(dialogs.messages.size(), 1);
-    QStringList kept = TempAppFolder::Copies();
+    QStringList kept = TempAppFolder::copies();
     QCOMPARE(kept.size(), 3);
     QVERIFY(kept.contains(finished));
     kept.removeOne(finished);

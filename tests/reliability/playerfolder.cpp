@@ -49,14 +49,14 @@ PlayerFolder::~PlayerFolder()
     setMode(m_appFolder + u"/rek"_s, 0755);
 }
 
-QStringList PlayerFolder::Command(const QStringList &command) const
+QStringList PlayerFolder::command(const QStringList &command) const
 {
     if (m_setpriv.isEmpty())
         return command;
     return QStringList {m_setpriv, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command;
 }
 
-QString PlayerFolder::GiveToPlayer(const QString &folder)
+QString PlayerFolder::giveToPlayer(const QString &folder)
 {
     if (::geteuid() != 0)
         return QString();
@@ -71,7 +71,7 @@ QString PlayerFolder::GiveToPlayer(const QString &folder)
     return QString();
 }
 
-QString PlayerFolder::BecomePlayer()
+QString PlayerFolder::becomePlayer()
 {
     if (::geteuid() != 0)
         return QString();

@@ -7,7 +7,7 @@
 // write it, while the log in it is open to every player, so that no file can be made beside the log.
 // Root is kept out of no folder, so when the tests run as root the player is the user nobody: a
 // process is started as the player through setpriv, and a forked child becomes the player with
-// BecomePlayer. Run as another user, the player's own folder rek loses its write bits instead. The
+// becomePlayer. Run as another user, the player's own folder rek loses its write bits instead. The
 // destructor gives the folder its write bits back, so that it can be removed.
 class PlayerFolder
 {
@@ -19,17 +19,17 @@ public:
     PlayerFolder &operator=(const PlayerFolder &) = delete;
 
     // Empty when the folder is ready, else why not (for a QSKIP).
-    QString Problem() const { return m_problem; }
+    QString problem() const { return m_problem; }
 
     // The command line that runs the program as the player.
-    QStringList Command(const QStringList &command) const;
+    QStringList command(const QStringList &command) const;
 
     // Gives a folder to the player, as a home for the player's data folder; empty on success, else why
     // not. The folders on its way must let the player through.
-    static QString GiveToPlayer(const QString &folder);
+    static QString giveToPlayer(const QString &folder);
 
     // In a forked child: becomes the player, when that is another user. Empty on success.
-    static QString BecomePlayer();
+    static QString becomePlayer();
 
 private:
     QString m_appFolder;

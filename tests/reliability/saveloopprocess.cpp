@@ -46,7 +46,7 @@ SaveLoopProcess::SaveLoopProcess(const QStringList &command)
 SaveLoopProcess::~SaveLoopProcess()
 {
     if (m_pid > 0)
-        Kill();
+        kill();
     if (m_pipe >= 0)
         ::close(m_pipe);
 }
@@ -61,12 +61,12 @@ void SaveLoopProcess::readAvailable()
         m_marks.append(buffer, n);
 }
 
-bool SaveLoopProcess::WaitForMark(char mark, int timeoutMs)
+bool SaveLoopProcess::waitForMark(char mark, int timeoutMs)
 {
-    return WaitForMarks(mark, m_marks.count(mark) + 1, timeoutMs);
+    return waitForMarks(mark, m_marks.count(mark) + 1, timeoutMs);
 }
 
-bool SaveLoopProcess::WaitForMarks(char mark, qsizetype count, int timeoutMs)
+bool SaveLoopProcess::waitForMarks(char mark, qsizetype count, int timeoutMs)
 {
     if (m_pipe < 0)
         return false;
@@ -95,7 +95,7 @@ void SaveLoopProcess::reap()
     m_pid = -1;
 }
 
-bool SaveLoopProcess::Kill()
+bool SaveLoopProcess::kill()
 {
     if (m_pid <= 0)
         return false;
@@ -107,13 +107,13 @@ bool SaveLoopProcess::Kill()
     return WIFSIGNALED(m_status) && WTERMSIG(m_status) == SIGKILL;
 }
 
-void SaveLoopProcess::Stop()
+void SaveLoopProcess::stop()
 {
     if (m_pid > 0)
         ::kill(m_pid, SIGTERM);
 }
 
-int SaveLoopProcess::WaitForExit(int timeoutMs)
+int SaveLoopProcess::waitForExit(int timeoutMs)
 {
     if (m_pid <= 0)
         return -1;
@@ -123,7 +123,7 @@ int SaveLoopProcess::WaitForExit(int timeoutMs)
     while (m_pipe >= 0) {
         const int left = timeoutMs - int(timer.elapsed());
         if (left <= 0) {
-            Kill();
+            kill();
             return -1;
         }
         pollfd p {m_pipe, POLLIN, 0};

@@ -18,28 +18,28 @@ public:
     SaveLoopProcess(const SaveLoopProcess &) = delete;
     SaveLoopProcess &operator=(const SaveLoopProcess &) = delete;
 
-    bool Started() const { return m_pid > 0; }
+    bool started() const { return m_pid > 0; }
 
     // Reads marks until the given one arrives; false when the process ends first or the time runs out.
-    bool WaitForMark(char mark, int timeoutMs);
+    bool waitForMark(char mark, int timeoutMs);
     // The same until `count` of that mark have arrived since the start.
-    bool WaitForMarks(char mark, qsizetype count, int timeoutMs);
+    bool waitForMarks(char mark, qsizetype count, int timeoutMs);
 
     // Reads the marks that have arrived, without waiting.
-    void ReadMarks() { readAvailable(); }
+    void readMarks() { readAvailable(); }
 
     // Kills with SIGKILL, reaps, and reads the marks that were left in the pipe. False when the
     // process had already ended by itself.
-    bool Kill();
+    bool kill();
 
     // Asks the process to end (SIGTERM), which an append loop does after the save under way.
-    void Stop();
+    void stop();
 
     // Waits for a process that ends by itself; its exit code, or -1 when it was killed or timed out.
-    int WaitForExit(int timeoutMs);
+    int waitForExit(int timeoutMs);
 
     // Every mark read so far.
-    const QByteArray &Marks() const { return m_marks; }
+    const QByteArray &marks() const { return m_marks; }
 
 private:
     void readAvailable();

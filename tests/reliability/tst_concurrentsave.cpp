@@ -143,10 +143,10 @@ private:
 qint64 saveTime(const QStringList &command, int count, bool &ok)
 {
     SaveLoopProcess run(command);
-    ok = run.WaitForMark('r', 30'000);
+    ok = run.waitForMark('r', 30'000);
     QElapsedTimer timer;
     timer.start();
-    ok = ok && run.WaitForExit(60'000) == 0;
+    ok = ok && run.waitForExit(60'000) == 0;
     return timer.nsecsElapsed() / 1000 / count;
 }
 
@@ -179,7 +179,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     const QTemporaryDir home;
     QVERIFY(home.isValid());
     const auto command = [&](int firstVariant, int count, qint64 pause) {
-        return QStringList {SaveLoop, u"whole"_s, folder.Path(), home.path(), QString::number(firstVariant),
+        return QStringList {SaveLoop, u"whole"_s, folder.path(), home.path(), QString::number(firstVariant),
             QString::number(firstVariant + 1), QString::number(count), QString::number(pause)};
     };
 
@@ -188,11 +188,11 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     bool calibrated = false;
     const qint64 saveUs = saveTime(command(0, 20, 0), 20, calibrated);
     QVERIFY2(calibrated, "the save driver failed");
-    folder.WriteLog(expected[0]);
+    folder.writeLog(expected[0]);
     SaveLoopProcess first(command(0, 0, 4 * saveUs));
     SaveLoopProcess second(command(2, 0, 4 * saveUs));
-    QVERIFY(first.WaitForMark('r', 30'000));
-    QVERIFY(second.WaitForMark('r', 30'000));
+    QVERIFY(first.waitForMark('r', 30'000));
+    QVERIFY(second.waitForMark('r', 30'000));
 
     int reads = 0;
     int changes = 0;
@@ -201,7 +201,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < secondsToRun() * 400) {
-        const QByteArray bytes = folder.LogBytes();
+        const QByteArray bytes = folder.logBytes();
         const int variant = int(expected.indexOf(bytes));
         ++reads;
         QVERIFY2(variant >= 0,
@@ -210,15 +210,15 @@ void TestConcurrentSave::twoSaversNeverInterleave()
         seen.insert(variant);
         changes += variant != last;
         last = variant;
-        first.ReadMarks();
-        second.ReadMarks();
+        first.readMarks();
+        second.readMarks();
     }
-    QVERIFY2(first.Kill(), "the first program stopped saving: a save failed");
-    QVERIFY2(second.Kill(), "the second program stopped saving: a save failed");
-    QVERIFY(expected.contains(folder.LogBytes()));
+    QVERIFY2(first.kill(), "the first program stopped saving: a save failed");
+    QVERIFY2(second.kill(), "the second program stopped saving: a save failed");
+    QVERIFY(expected.contains(folder.logBytes()));
 
-    const qsizetype firstSaves = first.Marks().count('d');
-    const qsizetype secondSaves = second.Marks().count('d');
+    const qsizetype firstSaves = first.marks().count('d');
+    const qsizetype secondSaves = second.marks().count('d');
     qInfo("%lld and %lld saves at once (a save takes %.2f ms), %d reads of the log, %d changes seen, all whole",
         qlonglong(firstSaves), qlonglong(secondSaves), double(saveUs) / 1000, reads, changes);
     // Both must have been seen in the file, or the two did not really race.
@@ -249,16 +249,16 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
     QVERIFY(home.isValid());
     std::optional<PlayerFolder> player;
     if (playerFolder) {
-        player.emplace(folder.Path());
-        if (!player->Problem().isEmpty())
-            QSKIP(qPrintable(player->Problem()));
-        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+        player.emplace(folder.path());
+        if (!player->problem().isEmpty())
+            QSKIP(qPrintable(player->problem()));
+        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
             QSKIP(qPrintable(problem));
     }
     const auto command = [&](int window, int count, const QString &view, qint64 pause) {
-        const QStringList line {SaveLoop, u"append"_s, folder.Path(), home.path(), QString(QLatin1Char(Tags[window])),
+        const QStringList line {SaveLoop, u"append"_s, folder.path(), home.path(), QString(QLatin1Char(Tags[window])),
             QString::number(Largest), QString::number(count), view, QString::number(pause)};
-        return player ? player->Command(line) : line;
+        return player ? player->command(line) : line;
     };
 
     // Between two saves each window waits up to eight times as long as a save takes here, so that each
@@ -267,7 +267,7 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
     bool calibrated = false;
     const qint64 saveUs = saveTime(command(0, 20, QString(), 0), 20, calibrated);
     QVERIFY2(calibrated, "the save driver failed");
-    folder.WriteLog(Cp1251::Encode(start));
+    folder.writeLog(Cp1251::Encode(start));
     QString views[2];
     std::vector<std::unique_ptr<SaveLoopProcess>> windows;
     for (int w = 0; w < 2; ++w) {
@@ -275,7 +275,7 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
         windows.push_back(std::make_unique<SaveLoopProcess>(command(w, 0, views[w], 8 * saveUs)));
     }
     for (const auto &window : windows)
-        QVERIFY2(window->WaitForMark('r', 30'000), "a records window did not load the log");
+        QVERIFY2(window->waitForMark('r', 30'000), "a records window did not load the log");
 
     RecordsReader reader(start);
     int reads = 0;
@@ -299,25 +299,25 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
             most[w] = reading.records[w];
         }
         for (const auto &window : windows)
-            window->ReadMarks();
+            window->readMarks();
     }
 
     // The first window stops; the second saves once more after that, so that it has taken in every
     // record of the first, and stops too.
-    windows[0]->Stop();
-    QCOMPARE(windows[0]->WaitForExit(60'000), 0);
-    windows[1]->ReadMarks();
-    QVERIFY2(windows[1]->WaitForMarks('d', windows[1]->Marks().count('s') + 1, 60'000),
+    windows[0]->stop();
+    QCOMPARE(windows[0]->waitForExit(60'000), 0);
+    windows[1]->readMarks();
+    QVERIFY2(windows[1]->waitForMarks('d', windows[1]->marks().count('s') + 1, 60'000),
         "the second window made no save after the first had stopped");
-    windows[1]->Stop();
-    QCOMPARE(windows[1]->WaitForExit(60'000), 0);
+    windows[1]->stop();
+    QCOMPARE(windows[1]->waitForExit(60'000), 0);
 
-    const QByteArray bytes = folder.LogBytes();
+    const QByteArray bytes = folder.logBytes();
     const QString log = Cp1251::Decode(bytes);
     const Reading last = reader.read(log);
     QVERIFY2(last.fault.isEmpty(), qPrintable(u"the log at the end: "_s + last.fault));
     for (int w = 0; w < 2; ++w)
-        QCOMPARE(last.records[w], windows[w]->Marks().count('d'));
+        QCOMPARE(last.records[w], windows[w]->marks().count('d'));
     // The second window saved last: it shows the whole log. The first shows the log as its last save
     // left it, which only the second window's records follow.
     QCOMPARE(readFile(views[1]) + "\r\n", bytes);

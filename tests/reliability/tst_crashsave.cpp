@@ -137,33 +137,33 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     const TempAppFolder folder(expected[0]);
     const QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString rek = folder.Path() + u"/rek"_s;
+    const QString rek = folder.path() + u"/rek"_s;
     std::optional<PlayerFolder> player;
     if (playerFolder) {
-        player.emplace(folder.Path());
-        if (!player->Problem().isEmpty())
-            QSKIP(qPrintable(player->Problem()));
-        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+        player.emplace(folder.path());
+        if (!player->problem().isEmpty())
+            QSKIP(qPrintable(player->problem()));
+        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
             QSKIP(qPrintable(problem));
     }
     const auto command = [&](const QStringList &arguments) {
         const QStringList line = QStringList {SaveLoop} + arguments;
-        return player ? player->Command(line) : line;
+        return player ? player->command(line) : line;
     };
-    const QStringList saves {u"whole"_s, folder.Path(), home.path(), u"0"_s, u"1"_s};
+    const QStringList saves {u"whole"_s, folder.path(), home.path(), u"0"_s, u"1"_s};
     const QString copiesList = home.filePath(u"copies"_s);
 
     // How long one save takes here, so that the kills are spread over a few saves.
     qint64 saveNs = 0;
     {
         SaveLoopProcess run(command(saves + QStringList {u"20"_s}));
-        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(run.WaitForExit(60'000), 0);
+        QCOMPARE(run.waitForExit(60'000), 0);
         saveNs = timer.nsecsElapsed() / 20;
     }
-    QCOMPARE(folder.LogBytes(), expected[1]);
+    QCOMPARE(folder.logBytes(), expected[1]);
     qInfo("one save of %lld bytes takes %.2f ms", qlonglong(expected[1].size()), double(saveNs) / 1e6);
 
     QRandomGenerator random(QRandomGenerator::global()->generate());
@@ -179,16 +179,16 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     clock.start();
     const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
     while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
-        const QByteArray before = folder.LogBytes();
+        const QByteArray before = folder.logBytes();
         SaveLoopProcess run(command(saves));
-        QVERIFY(run.Started());
-        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY(run.started());
+        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
         std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
-        run.Kill();
+        run.kill();
         ++kills;
 
         // The marks say where the kill landed: after an "s" with no "d", inside SaveRecords.
-        const QByteArray &marks = run.Marks();
+        const QByteArray &marks = run.marks();
         const qsizetype started = marks.count('s');
         const qsizetype done = marks.count('d');
         const bool inSave = started > done;
@@ -197,7 +197,7 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         // Save number k (from 0) writes content k % 2 over the content before it: the log as this run
         // found it for the first, else content (k - 1) % 2. The one in progress is number started - 1.
         const QByteArray &older = started >= 2 ? expected[started % 2] : before;
-        const QByteArray bytes = folder.LogBytes();
+        const QByteArray bytes = folder.logBytes();
         const bool whole = bytes == expected[0] || bytes == expected[1];
         const bool tornSave = !whole && playerFolder && inSave && isTorn(bytes, expected[(started - 1) % 2], older);
         torn += tornSave;
@@ -222,8 +222,8 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
             continue;
         // The next start names the copies of the rewrites that did not finish: a torn log's old content
         // must be among them.
-        SaveLoopProcess next(command({u"recover"_s, folder.Path(), home.path(), copiesList}));
-        QCOMPARE(next.WaitForExit(60'000), 0);
+        SaveLoopProcess next(command({u"recover"_s, folder.path(), home.path(), copiesList}));
+        QCOMPARE(next.waitForExit(60'000), 0);
         QFile list(copiesList);
         QVERIFY(list.open(QIODevice::ReadOnly));
         const QByteArray listed = list.readAll();
@@ -242,12 +242,12 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         QVERIFY2(!tornSave || olderNamed,
             qPrintable(u"kill %1: the log is torn, and the next start names no copy of its old content"_s.arg(kills)));
         if (tornSave)
-            folder.WriteLog(expected[0]);
+            folder.writeLog(expected[0]);
     }
     // One more replacement, which finds and removes what the last kill left.
-    folder.WriteLog(expected[1]);
+    folder.writeLog(expected[1]);
     SaveLoopProcess last(command(saves + QStringList {u"1"_s}));
-    QCOMPARE(last.WaitForExit(60'000), 0);
+    QCOMPARE(last.waitForExit(60'000), 0);
     QVERIFY2(strayFiles(rek).isEmpty(), qPrintable(u"files beside the log: "_s + strayFiles(rek).join(u", "_s)));
     qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them, torn by %d), "
           "%d temporary files left behind, each removed by the next save",
@@ -280,35 +280,35 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
     const TempAppFolder folder(start);
     const QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString rek = folder.Path() + u"/rek"_s;
+    const QString rek = folder.path() + u"/rek"_s;
     std::optional<PlayerFolder> player;
     if (playerFolder) {
-        player.emplace(folder.Path());
-        if (!player->Problem().isEmpty())
-            QSKIP(qPrintable(player->Problem()));
-        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+        player.emplace(folder.path());
+        if (!player->problem().isEmpty())
+            QSKIP(qPrintable(player->problem()));
+        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
             QSKIP(qPrintable(problem));
     }
     const auto command = [&](const QStringList &arguments) {
         const QStringList line = QStringList {SaveLoop} + arguments;
-        return player ? player->Command(line) : line;
+        return player ? player->command(line) : line;
     };
     // Records of 256 KB to 1 MB, so that a kill lands inside the write of one often enough.
     const int largest = 1024 * 1024;
-    const QStringList append {u"append"_s, folder.Path(), home.path(), u"a"_s, QString::number(largest)};
-    const QStringList recover {u"recover"_s, folder.Path(), home.path()};
+    const QStringList append {u"append"_s, folder.path(), home.path(), u"a"_s, QString::number(largest)};
+    const QStringList recover {u"recover"_s, folder.path(), home.path()};
     AppendedLog log(start, 'a', largest);
 
     qint64 saveNs = 0;
     {
         SaveLoopProcess run(command(append + QStringList {u"10"_s}));
-        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(run.WaitForExit(60'000), 0);
+        QCOMPARE(run.waitForExit(60'000), 0);
         saveNs = timer.nsecsElapsed() / 10;
     }
-    QCOMPARE(folder.LogBytes(), log.after(10));
+    QCOMPARE(folder.logBytes(), log.after(10));
     qInfo("one append of a record of %lld KB on average takes %.2f ms",
         qlonglong((log.after(10).size() - start.size()) / 10240), double(saveNs) / 1e6);
 
@@ -323,22 +323,22 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
     clock.start();
     const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
     while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
-        folder.WriteLog(start);
+        folder.writeLog(start);
         SaveLoopProcess run(command(append));
-        QVERIFY(run.Started());
-        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY(run.started());
+        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
         // Every second kill is aimed: it comes as soon as the first record begins to reach the log, so
         // that many land inside the write itself, which takes a small part of a save.
         const bool aimed = kills % 2 == 1;
         if (aimed)
-            QVERIFY2(waitForGrowth(folder.LogPath(), start.size(), 30'000), "the first record never reached the log");
+            QVERIFY2(waitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
         else
             std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
-        run.Kill();
+        run.kill();
         ++kills;
 
-        const qsizetype started = run.Marks().count('s');
-        const qsizetype done = run.Marks().count('d');
+        const qsizetype started = run.marks().count('s');
+        const qsizetype done = run.marks().count('d');
         insideSave += started > done;
         const QByteArray saved = log.after(done);
         const QByteArray begun = log.after(started);
@@ -347,7 +347,7 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
         };
 
         // As the kill left it: the finished records and a first part of the one under way.
-        const QByteArray killed = folder.LogBytes();
+        const QByteArray killed = folder.logBytes();
         QVERIFY2(killed.startsWith(saved) && begun.startsWith(killed),
             qPrintable(
                 where() + u": the log holds %1 bytes that are no first part of the records"_s.arg(killed.size())));
@@ -360,8 +360,8 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
         // The next start of the program completes the append that was cut short, or leaves it out, and
         // leaves no note of it.
         SaveLoopProcess next(command(recover));
-        QCOMPARE(next.WaitForExit(60'000), 0);
-        const QByteArray after = folder.LogBytes();
+        QCOMPARE(next.waitForExit(60'000), 0);
+        const QByteArray after = folder.logBytes();
         QVERIFY2(after == saved || after == begun,
             qPrintable(where()
                 + u": after the next start the log holds %1 bytes, not the %2 or %3 of whole records"_s
@@ -395,33 +395,33 @@ void TestCrashSave::cutShortAppendWaitsForItsLog()
     };
     AppendedLog log(start, 'a', largest);
 
-    const QStringList recover {SaveLoop, u"recover"_s, folder.Path(), home.path()};
+    const QStringList recover {SaveLoop, u"recover"_s, folder.path(), home.path()};
 
     // Kills aimed at the write of the first record, until one lands inside it; a kill that comes too
     // late may leave the note of a whole append, which the next start removes.
     QByteArray killed;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        folder.WriteLog(start);
-        SaveLoopProcess run(append(folder.Path(), {}));
-        QVERIFY2(run.WaitForMark('r', 30'000), "the save driver did not start");
-        QVERIFY2(waitForGrowth(folder.LogPath(), start.size(), 30'000), "the first record never reached the log");
-        run.Kill();
-        killed = folder.LogBytes();
+        folder.writeLog(start);
+        SaveLoopProcess run(append(folder.path(), {}));
+        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
+        QVERIFY2(waitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
+        run.kill();
+        killed = folder.logBytes();
         if (killed.size() < log.after(1).size())
             break;
         SaveLoopProcess next(recover);
-        QCOMPARE(next.WaitForExit(60'000), 0);
+        QCOMPARE(next.waitForExit(60'000), 0);
     }
     QVERIFY2(killed.size() > start.size() && killed.size() < log.after(1).size(), "no kill landed inside the write");
 
     // The same program appends to the other installation's log, then starts again on the first.
     SaveLoopProcess elsewhere(append(other.path(), {u"1"_s}));
-    QCOMPARE(elsewhere.WaitForExit(60'000), 0);
+    QCOMPARE(elsewhere.waitForExit(60'000), 0);
     SaveLoopProcess next(recover);
-    QCOMPARE(next.WaitForExit(60'000), 0);
-    QVERIFY2(folder.LogBytes() == log.after(1),
+    QCOMPARE(next.waitForExit(60'000), 0);
+    QVERIFY2(folder.logBytes() == log.after(1),
         qPrintable(u"the first log holds %1 bytes: its first %2 bytes of the record of %3, not the whole record"_s
-                       .arg(folder.LogBytes().size())
+                       .arg(folder.logBytes().size())
                        .arg(killed.size() - start.size())
                        .arg(log.after(1).size() - start.size())));
 }

@@ -30,11 +30,11 @@ const QString Larger = u"-Больше!"_s;
 // vorlek with the secret number 5000 and an empty records log.
 struct Vorlek {
     Vorlek()
-        : random({ScriptedRandom::FractionFor(Secret)})
+        : random({ScriptedRandom::fractionFor(Secret)})
         , records(NumberWindow::RecordsSettings, dialogs)
-        , window(clock, random, records)
+        , window(clock, random, dialogs, records)
     {
-        ShowMainWindow(&window, window.FirstControl());
+        ShowMainWindow(&window, window.firstControl());
     }
 
     ExactTextBox *text1() const { return window.findChild<ExactTextBox *>(u"Text1"_s); }
@@ -128,7 +128,7 @@ void TestHostileGuesses::pastedGuessIsAnswered()
     QFETCH(QString, shownLine);
 
     Vorlek vorlek;
-    const QString before = vorlek.text1()->Text();
+    const QString before = vorlek.text1()->text();
     vorlek.paste(pasted);
     QCOMPARE(vorlek.text2()->text(), boxHolds);
 
@@ -137,7 +137,7 @@ void TestHostileGuesses::pastedGuessIsAnswered()
     QTest::mouseClick(vorlek.button(u"Command1"_s), Qt::LeftButton);
     QVERIFY2(timer.elapsed() < 5000, qPrintable(u"the guess took %1 ms"_s.arg(timer.elapsed())));
 
-    QCOMPARE(vorlek.text1()->Text(), before + u"\r\n"_s + shownLine);
+    QCOMPARE(vorlek.text1()->text(), before + u"\r\n"_s + shownLine);
     QVERIFY(vorlek.text2()->text().isEmpty());
     QCOMPARE(vorlek.counter(), u"1"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
@@ -159,10 +159,10 @@ void TestHostileGuesses::gameGoesOnAfterHostileGuesses()
     vorlek.dialogs.answers = QStringList {u"Игрок"_s};
     vorlek.paste(u"5000"_s);
     QTest::mouseClick(vorlek.button(u"Command1"_s), Qt::LeftButton);
-    QVERIFY(vorlek.text1()->Text().endsWith(u"\r\nВы угадали!Число :5000"_s));
+    QVERIFY(vorlek.text1()->text().endsWith(u"\r\nВы угадали!Число :5000"_s));
     QCOMPARE(vorlek.dialogs.prompts.size(), 1);
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
-    QVERIFY(vorlek.folder.LogBytes().endsWith(QByteArray(" 5000\r\n")));
+    QVERIFY(vorlek.folder.logBytes().endsWith(QByteArray(" 5000\r\n")));
 }
 
 QTEST_MAIN(TestHostileGuesses)

@@ -93,7 +93,7 @@ QByteArray everyByte()
 struct Game {
     explicit Game(Program program)
         : program(program)
-        , random({program == Program::Tessmir ? 0.0f : ScriptedRandom::FractionFor(5000)})
+        , random({program == Program::Tessmir ? 0.0f : ScriptedRandom::fractionFor(5000)})
         , records(program == Program::Tessmir ? GridWindow::RecordsSettings : NumberWindow::RecordsSettings, dialogs)
     {
         if (program == Program::Tessmir) {
@@ -101,9 +101,9 @@ struct Game {
             window.reset(grid);
             ShowMainWindow(grid, grid->Command1());
         } else {
-            auto *number = new NumberWindow(clock, random, records);
+            auto *number = new NumberWindow(clock, random, dialogs, records);
             window.reset(number);
-            ShowMainWindow(number, number->FirstControl());
+            ShowMainWindow(number, number->firstControl());
         }
     }
 
@@ -210,8 +210,8 @@ void TestHostileLogs::logIsShownOrReported_data()
 
 QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
 {
-    const QString log = folder.LogPath();
-    const QString elsewhere = folder.Path() + u"/elsewhere"_s;
+    const QString log = folder.logPath();
+    const QString elsewhere = folder.path() + u"/elsewhere"_s;
     QDir().mkpath(elsewhere);
     const QByteArray plain = Cp1251::Encode(u"\r\n Имя: old Попыток: 3 Число: 17\r\n");
     switch (kind) {
@@ -220,7 +220,7 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
         return {};
     case Kind::FolderInItsPlaceWhileOpen:
     case Kind::Unreadable:
-        folder.WriteLog(plain);
+        folder.writeLog(plain);
         return plain;
     case Kind::LinkToAFile:
     case Kind::LinkToAReadOnlyFile: {
@@ -244,11 +244,11 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
         return {};
     case Kind::FiftyMegabytes: {
         const QByteArray bytes = fiftyMegabytes();
-        folder.WriteLog(bytes);
+        folder.writeLog(bytes);
         return bytes;
     }
     case Kind::EveryByteNoFinalLineEnd:
-        folder.WriteLog(everyByte());
+        folder.writeLog(everyByte());
         return everyByte();
     }
     return {};
@@ -295,7 +295,7 @@ void TestHostileLogs::logIsShownOrReported()
     const TempAppFolder folder(QByteArray(), TempAppFolder::Log::NoFile);
     const QByteArray bytes = makeLog(kind, folder);
     if (kind == Kind::Unreadable)
-        QVERIFY(QFile::setPermissions(folder.LogPath(), QFile::Permissions()));
+        QVERIFY(QFile::setPermissions(folder.logPath(), QFile::Permissions()));
     Game game(program);
 
     // The records window, from its button.
@@ -303,7 +303,7 @@ void TestHostileLogs::logIsShownOrReported()
     timer.start();
     game.click(game.recordsButton());
     const qint64 showMs = timer.elapsed();
-    RecordsWindow *window = game.records.Existing();
+    RecordsWindow *window = game.records.existing();
     if (outcome == Outcome::LoadFails) {
         QVERIFY(!window);
         QCOMPARE(form2Windows().size(), 0);
@@ -311,12 +311,12 @@ void TestHostileLogs::logIsShownOrReported()
         QVERIFY2(game.failureMessages().first().contains(reason), qPrintable(game.failureMessages().first()));
     } else {
         QVERIFY(window && window->isVisible());
-        QVERIFY(window->Text1()->Text() == Cp1251::Decode(bytes));
+        QVERIFY(window->Text1()->text() == Cp1251::Decode(bytes));
         QVERIFY(game.failureMessages().isEmpty());
     }
     if (kind == Kind::FolderInItsPlaceWhileOpen) {
-        QVERIFY(QFile::remove(folder.LogPath()));
-        QVERIFY(QDir().mkpath(folder.LogPath()));
+        QVERIFY(QFile::remove(folder.logPath()));
+        QVERIFY(QDir().mkpath(folder.logPath()));
     }
 
     // A win.
@@ -336,20 +336,20 @@ void TestHostileLogs::logIsShownOrReported()
         QCOMPARE(game.dialogs.prompts.size(), 1);
         QCOMPARE(game.failureMessages().size(), 1);
         QVERIFY2(game.failureMessages().first().contains(reason), qPrintable(game.failureMessages().first()));
-        QVERIFY(game.records.Existing()->Text1()->Text().endsWith(game.recordLine()));
+        QVERIFY(game.records.existing()->Text1()->text().endsWith(game.recordLine()));
         break;
     case Outcome::Recorded: {
         QVERIFY(game.failureMessages().isEmpty());
         QCOMPARE(game.dialogs.prompts.size(), 1);
-        QVERIFY(folder.LogBytes() == bytes + Cp1251::Encode(game.recordLine()) + "\r\n");
+        QVERIFY(folder.logBytes() == bytes + Cp1251::Encode(game.recordLine()) + "\r\n");
         break;
     }
     }
     if (kind == Kind::LinkToAFile || kind == Kind::LinkToAReadOnlyFile)
-        QVERIFY2(QFileInfo(folder.LogPath()).isSymLink(), "the save put a file in the place of the link");
+        QVERIFY2(QFileInfo(folder.logPath()).isSymLink(), "the save put a file in the place of the link");
     if (kind == Kind::FolderInItsPlace || kind == Kind::FolderInItsPlaceWhileOpen)
-        QVERIFY(QFileInfo(folder.LogPath()).isDir());
-    const QStringList rek = QDir(folder.Path() + u"/rek"_s)
+        QVERIFY(QFileInfo(folder.logPath()).isDir());
+    const QStringList rek = QDir(folder.path() + u"/rek"_s)
                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(rek, QStringList {u"rek.log"_s});
 

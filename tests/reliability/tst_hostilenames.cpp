@@ -72,7 +72,7 @@ void TestHostileNames::nameIsStoredAsWindows1251()
 
     QTest::mouseClick(window.findChild<QPushButton *>(u"Command3"_s), Qt::LeftButton);
     QCOMPARE(dialogs.prompts.size(), 1);
-    QCOMPARE(folder.LogBytes(),
+    QCOMPARE(folder.logBytes(),
         "\r\n" + Cp1251::Encode(u" Имя: ") + stored + Cp1251::Encode(u" Попыток: 1 Квадрат: 1") + "\r\n");
 }
 

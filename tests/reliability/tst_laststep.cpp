@@ -200,10 +200,10 @@ void TestLastStep::failedLastStepIsReported()
     QFETCH(bool, copyNamed);
 
     const TempAppFolder folder(OldLog);
-    const QString rek = folder.Path() + u"/rek"_s;
-    logPath = QFile::encodeName(QFileInfo(folder.LogPath()).canonicalFilePath());
+    const QString rek = folder.path() + u"/rek"_s;
+    logPath = QFile::encodeName(QFileInfo(folder.logPath()).canonicalFilePath());
     folderPath = QFile::encodeName(QFileInfo(rek).canonicalFilePath());
-    const QString second = folder.Path() + u"/second.log"_s;
+    const QString second = folder.path() + u"/second.log"_s;
     if (secondName)
         QCOMPARE(::link(logPath.constData(), QFile::encodeName(second).constData()), 0);
 
@@ -213,7 +213,7 @@ void TestLastStep::failedLastStepIsReported()
     if (save == Save::Edit)
         QTextCursor(window.Text1()->document()).insertText(u"Правка"_s);
     window.appendRecord(FirstRecord);
-    const QByteArray newLog = Cp1251::Encode(window.Text1()->Text()) + "\r\n";
+    const QByteArray newLog = Cp1251::Encode(window.Text1()->text()) + "\r\n";
 
     fault = {call, target, times};
     const SavedRecords saved = window.save(LockWait());
@@ -223,39 +223,39 @@ void TestLastStep::failedLastStepIsReported()
 
     QVERIFY2(saved.error, "the save reported success");
     QVERIFY2(saved.error->reason.contains(SystemReason(EIO)), qPrintable(saved.error->reason));
-    QCOMPARE(saved.error->path, named == Target::Folder ? rek : folder.LogPath());
-    QCOMPARE(folder.LogBytes(), content == Content::Old ? OldLog : newLog);
+    QCOMPARE(saved.error->path, named == Target::Folder ? rek : folder.logPath());
+    QCOMPARE(folder.logBytes(), content == Content::Old ? OldLog : newLog);
     QCOMPARE(QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList {u"rek.log"_s});
     if (secondName) {
         QFile link(second);
         QVERIFY(link.open(QIODevice::ReadOnly));
-        QCOMPARE(link.readAll(), folder.LogBytes());
+        QCOMPARE(link.readAll(), folder.logBytes());
     }
     // Nothing in the data folder but a copy that the failure names: no note of an append to complete.
     if (copyNamed) {
-        QCOMPARE(TempAppFolder::Copies(), QStringList {saved.keptCopy});
+        QCOMPARE(TempAppFolder::copies(), QStringList {saved.keptCopy});
         QVERIFY2(!saved.keptCopy.contains(u".unfinished"_s), qPrintable(saved.keptCopy));
         QFile copy(saved.keptCopy);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), OldLog);
     } else {
         QCOMPARE(saved.keptCopy, QString());
-        QCOMPARE(TempAppFolder::Copies(), QStringList());
+        QCOMPARE(TempAppFolder::copies(), QStringList());
     }
 
     // The next win, with nothing failing: the log holds what the window shows, each record once.
     window.appendRecord(SecondRecord);
     const SavedRecords next = window.save(LockWait());
     QVERIFY2(!next.error, qPrintable(next.error ? next.error->reason : QString()));
-    const QString log = Cp1251::Decode(folder.LogBytes());
+    const QString log = Cp1251::Decode(folder.logBytes());
     const bool whole
-        = log == window.Text1()->Text() + u"\r\n"_s && log.count(FirstRecord) == 1 && log.count(SecondRecord) == 1;
+        = log == window.Text1()->text() + u"\r\n"_s && log.count(FirstRecord) == 1 && log.count(SecondRecord) == 1;
     QVERIFY2(whole,
         qPrintable(
             u"the log holds %1 records of Аня and %2 of Борис, and %3 the window's text"_s.arg(log.count(FirstRecord))
                 .arg(log.count(SecondRecord))
-                .arg(log == window.Text1()->Text() + u"\r\n"_s ? u"is"_s : u"is not"_s)));
+                .arg(log == window.Text1()->text() + u"\r\n"_s ? u"is"_s : u"is not"_s)));
 }
 
 QTEST_MAIN(TestLastStep)

@@ -139,9 +139,9 @@ QString saveUnderFault(const Row &row, const QString &folder, const QString &hom
     std::optional<PlayerFolder> player;
     if (row.playerFolder) {
         player.emplace(folder);
-        if (!player->Problem().isEmpty())
-            return u"skip: "_s + player->Problem();
-        if (const QString error = PlayerFolder::BecomePlayer(); !error.isEmpty())
+        if (!player->problem().isEmpty())
+            return u"skip: "_s + player->problem();
+        if (const QString error = PlayerFolder::becomePlayer(); !error.isEmpty())
             return u"skip: "_s + error;
     }
 
@@ -301,7 +301,7 @@ void TestWriteFault::faultKeepsTheOldLog()
     const QTemporaryDir home;
     QVERIFY(folder.isValid() && home.isValid());
     if (playerFolder) {
-        if (const QString problem = PlayerFolder::GiveToPlayer(home.path()); !problem.isEmpty())
+        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
             QSKIP(qPrintable(problem));
     }
     const ChildResult result = RunInChild([&] { return saveUnderFault(row, folder.path(), home.path()); });

@@ -21,7 +21,7 @@ public:
     }
 
     // The fraction that makes a draw of 1 to 10000 give the value: floor(r * 10000) + 1 == value.
-    static float FractionFor(int value) { return (float(value) - 0.5f) / 10000.0f; }
+    static float fractionFor(int value) { return (float(value) - 0.5f) / 10000.0f; }
 
     QList<float> fractions;
     qsizetype next = 0;

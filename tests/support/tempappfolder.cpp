@@ -26,18 +26,18 @@ TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
     if (log != Log::NoFolder)
         QDir(m_dir.path()).mkdir(u"rek"_s);
     if (log == Log::Present)
-        WriteLog(content);
+        writeLog(content);
 }
 
 TempAppFolder::~TempAppFolder()
 {
     // Give read-only fixtures their write bits back so that the folder can be removed.
-    QFile::setPermissions(LogPath(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner);
     OverrideAppFolder(QString());
     clearCopies();
 }
 
-QStringList TempAppFolder::Copies()
+QStringList TempAppFolder::copies()
 {
     QDir folder(LogCopies::Folder());
     QStringList copies;
@@ -46,27 +46,27 @@ QStringList TempAppFolder::Copies()
     return copies;
 }
 
-QString TempAppFolder::LogPath() const
+QString TempAppFolder::logPath() const
 {
     return m_dir.path() + u"/rek/rek.log"_s;
 }
 
-QByteArray TempAppFolder::LogBytes() const
+QByteArray TempAppFolder::logBytes() const
 {
-    QFile file(LogPath());
+    QFile file(logPath());
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
 }
 
-void TempAppFolder::WriteLog(const QByteArray &content) const
+void TempAppFolder::writeLog(const QByteArray &content) const
 {
-    QFile file(LogPath());
+    QFile file(logPath());
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(content);
 }
 
-bool TempAppFolder::LogExists() const
+bool TempAppFolder::logExists() const
 {
-    return QFile::exists(LogPath());
+    return QFile::exists(logPath());
 }

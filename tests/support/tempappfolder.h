@@ -16,13 +16,13 @@ public:
     explicit TempAppFolder(const QByteArray &content = QByteArray(), Log log = Log::Present);
     ~TempAppFolder();
 
-    QString Path() const { return m_dir.path(); }
-    QString LogPath() const;
-    QByteArray LogBytes() const;
-    void WriteLog(const QByteArray &content) const;
-    bool LogExists() const;
+    QString path() const { return m_dir.path(); }
+    QString logPath() const;
+    QByteArray logBytes() const;
+    void writeLog(const QByteArray &content) const;
+    bool logExists() const;
     // Every file in the data folder where saves keep copies of the log: the copies and any append note.
-    static QStringList Copies();
+    static QStringList copies();
 
 private:
     QTemporaryDir m_dir;
