@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # archive.sh BUILD CPACK: the portable archive that "cpack -G TGZ" makes holds the application folder
 # and nothing else, and works unpacked in any folder the player can write: a win there is recorded in
 # the unpacked rek/rek.log.
-here=$(dirname "$0")
-source "$here/xsession.sh"
-source "$here/games.sh"
+source "$(dirname "$0")/games.sh"
 build=$1 cpack=$2
 
 "$cpack" -G TGZ --config "$build/CPackConfig.cmake" -B "$E2E_TMP/package" >"$E2E_TMP/cpack.txt" \
@@ -26,8 +25,7 @@ tar -xzf "$archive" -C "$E2E_TMP/elsewhere"
 app="$E2E_TMP/elsewhere/$top"
 [ -f "$app/rek/rek.log" ] && [ ! -s "$app/rek/rek.log" ] || fail "the unpacked rek/rek.log is not empty"
 start_x
-vorlek_start "$app"
-vorlek_win "Игрок"
-printf '%s\r\n' "$(record_bytes "Игрок" $((WIN_GUESSES - 1)) " Число: " "$WIN_NUMBER")" >"$E2E_TMP/expected.log"
-wait_until 10 cmp -s "$app/rek/rek.log" "$E2E_TMP/expected.log" || true
-same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "the unpacked rek/rek.log after a win"
+main=$(start_game vorlek "$app")
+won=$(win vorlek "$main" "Игрок")
+record_bytes vorlek "Игрок" $won >"$E2E_TMP/expected.log"
+wait_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" || fail "the unpacked rek/rek.log after a win"

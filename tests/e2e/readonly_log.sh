@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # readonly_log.sh PREFIX: a win with a read-only rek/rek.log, played by a player without the right to
 # write it: each program says so in a message box of its own title, the log keeps every byte, and the
 # game goes on.
-here=$(dirname "$0")
-source "$here/xsession.sh"
-source "$here/games.sh"
+source "$(dirname "$0")/games.sh"
 
 # root may write any file; the programs then run as a system user of their own.
 player=""
@@ -16,8 +15,7 @@ fi
 
 start_x
 app=$(install_copy "$1")
-old=$(record_bytes "Старый" 5 " Квадрат: " 7)
-printf '%s\r\n' "$old" >"$app/rek/rek.log"
+record_bytes tessmir "Старый" 5 7 >"$app/rek/rek.log"
 [ -z "$player" ] || chown -R "$player" "$app"
 chmod 444 "$app/rek/rek.log"
 cp "$app/rek/rek.log" "$E2E_TMP/expected.log"
@@ -25,31 +23,29 @@ cp "$app/rek/rek.log" "$E2E_TMP/expected.log"
 # Guards a failed save that goes unreported, reaches the log, or stops the program: the message box
 # comes after the name, the record stays in the shown window only, and a new game is played.
 note "vorlek"
-vorlek_start "$app" "$player"
-vorlek_win "Игрок"
+main=$(start_game vorlek "$app" "$player")
+won=$(win vorlek "$main" "Игрок")
 box=$(wait_dialog vorlek)
-records=$(vorlek_records)
+records=$(records_window vorlek "$main")
 accept "$box"
-same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "the read-only log after vorlek's win"
-line=$(printf ' Имя: Игрок Попыток: %s Число: %s' $((WIN_GUESSES - 1)) "$WIN_NUMBER")
-[ "$(copy_text "$records" "${V_RECORDS_TEXT[@]}")" = $'\n Имя: Старый Попыток: 5 Квадрат: 7\n\n'"$line" ] \
-    || fail "vorlek's records window does not hold the record that could not be saved"
-click_twips "$V_MAIN" "${V_NEW[@]}"
-vorlek_guess 10001
-[ "$GUESS" = smaller ] || fail "vorlek's new game answered 10001 with $GUESS"
+same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" || fail "the read-only log after vorlek's win"
+{
+    cat "$E2E_TMP/expected.log"
+    record_bytes vorlek "Игрок" $won
+} >"$E2E_TMP/shown.log"
+shows_log "$records" vorlek "$E2E_TMP/shown.log" || fail "vorlek's records window does not hold the record that could not be saved"
+press "$main" vorlek.new
+answer=$(vorlek_guess "$main" 10001)
+[ "$answer" = smaller ] || fail "vorlek's new game answered 10001 with $answer"
 
 note "tessmir"
-tessmir_start "$app" "$player"
-tessmir_win "Игрок"
+main=$(start_game tessmir "$app" "$player")
+won=$(win tessmir "$main" "Игрок")
 box=$(wait_dialog tessmir)
 accept "$box"
-same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" "the read-only log after tessmir's win"
-click_twips "$T_MAIN" "${T_NEW[@]}"
-if [ "$WIN_CELL" -le 25 ]; then
-    tessmir_move T_RIGHT $((WIN_CELL + 5))
-else
-    tessmir_move T_LEFT $((WIN_CELL - 5))
-fi
+same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" || fail "the read-only log after tessmir's win"
+press "$main" tessmir.new
+tessmir_move "$main" $(neighbour "${won#* }" row)
 
 # Guards a save that leaves a half-written file of its own beside the log.
 [ "$(ls -A "$app/rek")" = rek.log ] || fail "rek/ holds more than the log: $(ls -A "$app/rek")"

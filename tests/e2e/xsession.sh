@@ -1,25 +1,61 @@
-# Sourced by the end-to-end scripts and tools/screenshots: a private X server with a window manager,
-# the installed programs started in it, and the few gestures a player makes, done with real pointer and
-# key events. Every process started here is remembered by its id and ended on exit.
+# SPDX-License-Identifier: MIT
+# Sourced by the end-to-end scripts (through games.sh) and by the package tests: a folder of the test's
+# own, a private X server with a window manager, programs started in it, and the gestures a player
+# makes, done with real pointer and key events. Every process started here is noted by its id and its
+# start time and ended on exit.
 #
-# Places are in pixels of a window's client area, 15 twips to a pixel.
+# Each function takes what it acts on as arguments and gives its result back on its output or as its
+# exit status. A function that waits, waits for a state (a window shown, the focus, a text changed),
+# for PATIENCE seconds at the most.
 
 set -euo pipefail
+# A failure inside $(...) ends the test as one outside it does.
+shopt -s inherit_errexit
 export LC_ALL=C.UTF-8
 
-E2E_PIDS=()
 E2E_TMP=$(mktemp -d -t e2e.XXXXXX)
 chmod 755 "$E2E_TMP"
 
+# How long, in seconds, a test waits for what must come: a window, the focus, a changed text. Long, so
+# that a busy machine makes a test slower and never makes it fail; a caller that runs the programs
+# slower still (under valgrind) sets it before sourcing this file. A gesture that has brought nothing
+# after a twelfth of it is made again, as a player would click again.
+PATIENCE=${PATIENCE:-60}
+
+# start_time PID: when the process started, in clock ticks since boot: with its id, what tells it from
+# a process that is given the same id once it has ended.
+start_time() {
+    sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20 || true
+}
+
+# started PID: notes a process for the cleanup, in a file, so that one started inside $(...) is noted
+# too.
+started() {
+    echo "$1 $(start_time "$1")" >>"$E2E_TMP/processes"
+}
+
+# has_ended PID START: whether the process noted with that start time has ended: it is gone, its id is
+# another process's, or it is a zombie.
+has_ended() {
+    [ "$(start_time "$1")" != "$2" ] || is_dead "$1"
+}
+
+# e2e_cleanup [STATUS]: ends every process noted that is still the one noted, the last started first,
+# and removes the folder, kept with E2E_KEEP=1 after a failure; exits with STATUS, by default the
+# status the script ended with.
 e2e_cleanup() {
-    local status=$?
-    local i
-    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${E2E_PIDS[i]}" 2>/dev/null || true
-    done
-    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-        wait "${E2E_PIDS[i]}" 2>/dev/null || true
-    done
+    local status=${1:-$?} pid start
+    if [ -f "$E2E_TMP/processes" ]; then
+        while read -r pid start; do
+            [ -z "$start" ] || [ "$(start_time "$pid")" != "$start" ] || kill "$pid" 2>/dev/null || true
+        done < <(tac "$E2E_TMP/processes")
+        # Only a child of this shell can be waited for (wait answers at once for any other id); one
+        # started inside $(...) is watched until it has ended.
+        while read -r pid start; do
+            wait "$pid" 2>/dev/null || true
+            [ -z "$start" ] || wait_until "$PATIENCE" has_ended "$pid" "$start" || true
+        done < <(tac "$E2E_TMP/processes")
+    fi
     if [ "$status" -ne 0 ] && [ -n "${E2E_KEEP:-}" ]; then
         echo "kept: $E2E_TMP" >&2
     else
@@ -35,13 +71,10 @@ fail() {
     exit 1
 }
 
+# note TEXT: a line of the test's progress, on the error output, so that it never mixes into a result.
 note() {
-    echo "-- [${SECONDS}s] $*"
+    echo "-- [${SECONDS}s] $*" >&2
 }
-
-# How long, in seconds, a test waits for what must come: a window, the focus, a changed text. Long, so
-# that a busy machine makes a test slower and never makes it fail.
-PATIENCE=60
 
 # wait_until SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds.
 wait_until() {
@@ -53,15 +86,31 @@ wait_until() {
     done
 }
 
+# wait_for WHAT COMMAND...: runs COMMAND every tenth of a second until it prints something, and prints
+# that; fails the test with "no WHAT" after PATIENCE.
+wait_for() {
+    local what=$1 deadline=$((SECONDS + PATIENCE)) found
+    shift
+    while :; do
+        found=$("$@")
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "no $what"
+        sleep 0.1
+    done
+}
+
 # start_x: Xvfb on a display number it picks itself among the free ones, and openbox on it.
 start_x() {
     local fdfile="$E2E_TMP/display"
     Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 -dpi 96 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
+    started $!
     wait_until "$PATIENCE" test -s "$fdfile" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(tr -dc 0-9 <"$fdfile")"
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
+    started $!
     wait_until "$PATIENCE" wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
 }
 
@@ -73,29 +122,35 @@ install_copy() {
     echo "$copy"
 }
 
-# start_program PATH [USER]: the program with nothing in its environment but the display, a home and a
-# runtime folder, as USER when given. Sets PROGRAM_PID.
+# start_program [-u USER] [NAME=VALUE...] COMMAND...: COMMAND with nothing in its environment but the
+# display, a home, a runtime folder and the NAME=VALUE words, as USER when given. Its output goes to
+# $E2E_TMP/PROGRAM.log, PROGRAM the file name of COMMAND's last word (the program, after a wrapper in
+# front of it). Called outside $(...), it leaves the process's id in $!, for wait_exit.
 start_program() {
-    local program=$1 user=${2:-}
-    local home="$E2E_TMP/home-${user:-self}"
+    local user=""
+    if [ "$1" = -u ]; then
+        user=$2
+        shift 2
+    fi
+    local home="$E2E_TMP/home-${user:-self}" log
+    log="$E2E_TMP/$(basename "${@: -1}").log"
     mkdir -p "$home/runtime"
     chmod 700 "$home/runtime"
     local run=(env -i "DISPLAY=$DISPLAY" "HOME=$home" "XDG_RUNTIME_DIR=$home/runtime" PATH=/usr/bin:/bin)
     if [ -n "$user" ]; then
         chown -R "$user" "$home"
-        runuser -u "$user" -- "${run[@]}" "$program" >>"$E2E_TMP/$(basename "$program").log" 2>&1 &
+        runuser -u "$user" -- "${run[@]}" "$@" >>"$log" 2>&1 &
     else
-        "${run[@]}" "$program" >>"$E2E_TMP/$(basename "$program").log" 2>&1 &
+        "${run[@]}" "$@" >>"$log" 2>&1 &
     fi
-    PROGRAM_PID=$!
-    E2E_PIDS+=("$PROGRAM_PID")
+    started $!
 }
 
 # Predicates for wait_until.
 # A child that has ended stays a zombie until it is waited for.
 is_dead() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ] || [ ! -e "/proc/$1" ]; }
 is_gone() { ! xwininfo -id "$1" >/dev/null 2>&1; }
-is_hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_hidden() { ! is_viewable "$1"; }
 is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
@@ -103,17 +158,11 @@ clipboard_is_not() { [ "$(clipboard)" != "$1" ]; }
 # Whether a program, not an xclip of the test, offers the clipboard: Qt offers text/plain, xclip does not.
 clipboard_from_program() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx text/plain; }
 
-# wait_exit PID SECONDS: waits for a program started here to end; sets EXIT_STATUS. The id is then
-# free for the system to give again, so it is no longer ours to end.
+# wait_exit PID WHAT: waits until a program started here (outside $(...)) has ended, failing the test
+# with "WHAT did not end" after PATIENCE; returns the program's exit status.
 wait_exit() {
-    wait_until "$2" is_dead "$1" || return 1
-    EXIT_STATUS=0
-    wait "$1" || EXIT_STATUS=$?
-    local i
-    for i in "${!E2E_PIDS[@]}"; do
-        [ "${E2E_PIDS[i]}" != "$1" ] || unset 'E2E_PIDS[i]'
-    done
-    E2E_PIDS=("${E2E_PIDS[@]}")
+    wait_until "$PATIENCE" is_dead "$1" || fail "$2 did not end"
+    wait "$1"
 }
 
 # find_window TITLE: a window of that Latin title, mapped or not yet; nothing when there is none. It
@@ -122,12 +171,12 @@ find_window() {
     xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true
 }
 
-# visible_window TITLE [PID]: the shown window of exactly that title, in any script, of the program
-# PID when given.
-visible_window() {
+# shown_window TITLE [PID]: the shown window of exactly that title, in any script, of the program PID
+# when given; nothing when there is none.
+shown_window() {
     local id
     for id in $(wmctrl -l -p 2>/dev/null | awk -v pid="${2:-}" 'pid == "" || $3 == pid { print $1 }'); do
-        if [ "$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME = \"$1\"" ]; then
+        if [ "$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null)" = "_NET_WM_NAME = \"$1\"" ] && is_viewable "$id"; then
             printf '%d\n' "$id"
             return 0
         fi
@@ -136,21 +185,23 @@ visible_window() {
 
 # wait_window TITLE [PID]: waits until a window so titled is shown; prints its id.
 wait_window() {
-    local deadline=$((SECONDS + PATIENCE)) id
-    while :; do
-        id=$(visible_window "$1" "${2:-}")
-        if [ -n "$id" ] && is_viewable "$id"; then
-            echo "$id"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "no window titled '$1' appeared"
-        sleep 0.1
-    done
+    wait_for "window titled '$1' appeared" shown_window "$@"
 }
 
-# wait_gone ID [SECONDS]: waits until the window no longer exists.
+# wait_dialog TITLE: waits for a message box or prompt of that title; prints its id.
+wait_dialog() {
+    wait_for "dialog titled '$1' appeared" find_window "$1"
+}
+
+# wait_gone WINDOW: waits until the window no longer exists.
 wait_gone() {
-    wait_until "${2:-$PATIENCE}" is_gone "$1" || fail "window $1 is still there"
+    wait_until "$PATIENCE" is_gone "$1" || fail "window $1 is still there"
+}
+
+# close_window WINDOW: closes the window as its close box does, and waits until it no longer exists.
+close_window() {
+    wmctrl -i -c "$1"
+    wait_gone "$1"
 }
 
 # place WINDOW X Y: moves a window so that its client area starts at X, Y (its title bar lies above),
@@ -161,7 +212,7 @@ at_place() {
         END { print x "," y }')" = "$2,$3" ]
 }
 try_place() {
-    at_place "$@" || { wmctrl -i -r "$1" -e "0,$2,$3,-1,-1"; wait_until 5 at_place "$@"; }
+    at_place "$@" || { wmctrl -i -r "$1" -e "0,$2,$3,-1,-1"; wait_until $((PATIENCE / 12)) at_place "$@"; }
 }
 place() {
     wait_until "$PATIENCE" try_place "$@" || fail "window $1 did not move to $2, $3"
@@ -183,18 +234,13 @@ click() {
 
 # focus_click WINDOW X Y: a click that puts the keyboard into the window; waits until the window
 # manager has given it the focus, so that the keys typed next go there. A click that has brought no
-# focus after a while is given again, as a player would click again.
+# focus after a while is given again.
 try_focus_click() {
-    click "$1" "$2" "$3"
-    wait_until 5 is_focused "$1"
+    click "$@"
+    wait_until $((PATIENCE / 12)) is_focused "$1"
 }
 focus_click() {
-    wait_until "$PATIENCE" try_focus_click "$1" "$2" "$3" || fail "a click into window $1 gave it no focus"
-}
-
-# click_twips WINDOW LEFT TOP WIDTH HEIGHT: a click in the middle of a control placed in twips.
-click_twips() {
-    click "$1" $((($2 + $4 / 2) / 15)) $((($3 + $5 / 2) / 15))
+    wait_until "$PATIENCE" try_focus_click "$@" || fail "a click into window $1 gave it no focus"
 }
 
 key() {
@@ -235,6 +281,8 @@ pixel() {
 area_sum() {
     import -window "$1" -crop "$2" +repage -depth 8 rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
+area_is() { [ "$(area_sum "$1" "$2")" = "$3" ]; }
+area_changed() { ! area_is "$@"; }
 
 # argb PNG: the picture's pixels as ARGB numbers, one a line, every clear pixel as 0.
 argb() {
@@ -268,50 +316,39 @@ clipboard() {
 # own_clipboard TEXT: puts TEXT on the clipboard, served by an xclip of ours until someone else copies.
 own_clipboard() {
     printf '%s' "$1" | xclip -quiet -i -selection clipboard >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
+    started $!
     wait_until "$PATIENCE" clipboard_is "$1" || fail "the clipboard did not take the text"
 }
 
 # copy_text WINDOW X Y: the whole text of the text box at that place, copied out as a player would:
 # a click into it, Ctrl+A, Ctrl+C. Lines end in LF on the clipboard.
 # On a loaded machine the keys can reach the window before its click has put the focus into the box, so
-# a copy that brings nothing is tried again, as a player would.
+# a copy that brings nothing is made again.
+try_copy() {
+    focus_click "$1" "$2" "$3"
+    key ctrl+a ctrl+c
+    wait_until $((PATIENCE / 6)) clipboard_is_not "$4"
+}
 copy_text() {
-    local sentinel="clipboard-sentinel-$RANDOM$RANDOM" try
+    local sentinel="clipboard-sentinel-$RANDOM$RANDOM"
     own_clipboard "$sentinel"
-    for try in 1 2 3; do
-        focus_click "$1" "$2" "$3"
-        key ctrl+a ctrl+c
-        if wait_until 10 clipboard_is_not "$sentinel"; then
-            clipboard
-            return
-        fi
-    done
-    fail "no text was copied from window $1"
+    wait_until "$PATIENCE" try_copy "$1" "$2" "$3" "$sentinel" || fail "no text was copied from window $1"
+    clipboard
 }
 
-# paste TEXT: types TEXT into the focused box through the clipboard, which carries any script.
-paste() {
-    own_clipboard "$1"
-    key ctrl+v
-}
-
-# cp1251 TEXT: the bytes of TEXT in Windows-1251, as printf's format reads them (\r\n kept).
-cp1251() {
-    printf "$1" | iconv -f UTF-8 -t CP1251
-}
-
-# record_bytes NAME ATTEMPTS LABEL VALUE: one record line as the log holds it.
-record_bytes() {
-    printf '\r\n Имя: %s Попыток: %s%s%s' "$1" "$2" "$3" "$4" | iconv -f UTF-8 -t CP1251
-}
-
-# same_bytes FILE EXPECTED-FILE WHAT: compares two files byte for byte, showing both on a difference.
+# same_bytes FILE EXPECTED-FILE: whether the two files hold the same bytes; shows both when not.
 same_bytes() {
     cmp -s "$1" "$2" && return 0
     echo "expected:" >&2
     od -c "$2" >&2
     echo "found:" >&2
     od -c "$1" >&2
-    fail "$3"
+    return 1
+}
+
+# wait_bytes FILE EXPECTED-FILE: waits until FILE holds the bytes of EXPECTED-FILE, as a program that
+# writes it in the background makes it; whether it does, showing both when not.
+wait_bytes() {
+    wait_until "$PATIENCE" cmp -s "$1" "$2" || true
+    same_bytes "$1" "$2"
 }

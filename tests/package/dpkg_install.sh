@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # PACKAGE_INSTALL_TEST=1 dpkg_install.sh BUILD: the Debian package made from the build, installed for
 # real with dpkg -i and played by several accounts of the machine. Run it as root on a machine that
 # may be changed at will: it installs, upgrades, removes and purges tessmir-vorlek and adds the users
@@ -22,7 +23,6 @@ fi
 
 here=$(dirname "$0")
 "$here/../../tools/packages" test package
-source "$here/../e2e/xsession.sh"
 source "$here/../e2e/games.sh"
 build=$1
 
@@ -52,8 +52,7 @@ package_cleanup() {
     else
         echo "kept: the users ${PLAYERS[*]}${installed_by_us:+, the package tessmir-vorlek and $DIR}" >&2
     fi
-    (exit "$status")
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 trap package_cleanup EXIT
 
@@ -79,13 +78,7 @@ log_state() {
 
 # expect_log WHAT: the log holds the bytes of $E2E_TMP/expected.log and is in the state $STATE.
 expect_log() {
-    if ! cmp -s "$LOG" "$E2E_TMP/expected.log"; then
-        echo "expected:" >&2
-        od -c "$E2E_TMP/expected.log" >&2
-        echo "found:" >&2
-        od -c "$LOG" >&2
-        problem "$1: the log does not hold the records saved"
-    fi
+    same_bytes "$LOG" "$E2E_TMP/expected.log" || problem "$1: the log does not hold the records saved"
     [ "$(log_state)" = "$STATE" ] || problem "$1: the log or its folder is now $(log_state), not $STATE"
 }
 
@@ -95,21 +88,17 @@ saved_or_refused() { cmp -s "$LOG" "$E2E_TMP/next.log" || [ -n "$(find_window "$
 # with "Выход". With "saved" the record must reach the log; with "refused" the game must say that it
 # could not save, and the log keep its bytes. $E2E_TMP/expected.log follows what the log should hold.
 play() {
-    local game=$1 player=$2 name=$3 outcome=$4 record main pid exit_button box
-    if [ "$game" = tessmir ]; then
-        tessmir_start /usr/games "$player"
-        tessmir_win "$name"
-        record=$(record_bytes "$name" "$WIN_ATTEMPTS" " Квадрат: " "$WIN_CELL")
-        main=$T_MAIN pid=$T_PID exit_button=("${T_EXIT[@]}")
-    else
-        vorlek_start /usr/games "$player"
-        vorlek_win "$name"
-        record=$(record_bytes "$name" $((WIN_GUESSES - 1)) " Число: " "$WIN_NUMBER")
-        main=$V_MAIN pid=$V_PID exit_button=("${V_EXIT[@]}")
-    fi
-    { cat "$E2E_TMP/expected.log"; printf '%s\r\n' "$record"; } >"$E2E_TMP/next.log"
+    local game=$1 player=$2 name=$3 outcome=$4 pid main won box
+    start_program -u "$player" "/usr/games/$game"
+    pid=$!
+    main=$(main_window "$game")
+    won=$(win "$game" "$main" "$name")
+    {
+        cat "$E2E_TMP/expected.log"
+        record_bytes "$game" "$name" $won
+    } >"$E2E_TMP/next.log"
 
-    wait_until 20 saved_or_refused "$game" || problem "$player's win in $game: neither saved nor refused"
+    wait_until "$PATIENCE" saved_or_refused "$game" || problem "$player's win in $game: neither saved nor refused"
     box=$(find_window "$game")
     if [ -n "$box" ]; then
         # Qt's message box on X11 gives no copy of its text: the picture of it is kept instead.
@@ -123,9 +112,8 @@ play() {
         [ "$outcome" = saved ] || problem "$player's win in $game was saved"
     fi
 
-    click_twips "$main" "${exit_button[@]}"
-    wait_exit "$pid" 20 || fail "$game of $player did not end at Выход"
-    [ "$EXIT_STATUS" -eq 0 ] || problem "$game of $player ended with status $EXIT_STATUS"
+    press "$main" "$game.exit"
+    wait_exit "$pid" "$game of $player at Выход" || problem "$game of $player ended with status $?"
 }
 
 note "the packages"
