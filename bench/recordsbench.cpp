@@ -35,6 +35,7 @@
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/bytevalues.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QApplication>
@@ -133,10 +134,7 @@ QString bareDecode(QByteArrayView bytes)
 {
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> t {};
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b)
-            all[b] = char(b);
-        const QString decoded = Cp1251::Decode(all);
+        const QString decoded = AllByteValuesText();
         for (int b = 0; b < 256; ++b)
             t[std::size_t(b)] = decoded[b].unicode();
         return t;

@@ -1,10 +1,14 @@
 #include "grid/gridwindow.h"
 #include "platform/application.h"
+#include "platform/cp1251.h"
 #include "platform/desktopcolor.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/controlcaption.h"
 #include "tests/support/fixedclock.h"
+#include "tests/support/form2windows.h"
+#include "tests/support/programwindows.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
@@ -38,20 +42,20 @@ constexpr QRgb Hatch = qRgb(0, 0, 255);
 constexpr QRgb CellBorder = qRgb(0, 0, 0);
 
 // Twips as the window's tables give them, in pixels at 15 twips to a pixel.
-QRect pixels(int left, int top, int width, int height)
+QRect Pixels(int left, int top, int width, int height)
 {
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
 // The left and top pixel of a cell's square.
-QPoint cellPixel(int cell)
+QPoint CellPixel(int cell)
 {
     return {16 + 32 * ((cell - 1) / 5), 16 + 32 * ((cell - 1) % 5)};
 }
 
 // The bytes of one record of this game in the log: CR LF, the labels in Windows-1251, and a CR LF
 // that the save adds.
-QByteArray recordBytes(const QByteArray &nameBytes, const QByteArray &attempts, int cell)
+QByteArray RecordBytes(const QByteArray &nameBytes, const QByteArray &attempts, int cell)
 {
     return QByteArray::fromHex("0D0A20C8ECFF3A20") + nameBytes + QByteArray::fromHex("20CFEEEFFBF2EEEA3A20") + attempts
         + QByteArray::fromHex("20CAE2E0E4F0E0F23A20") + QByteArray::number(cell) + "\r\n";
@@ -114,16 +118,6 @@ struct Tessmir {
         return enabled;
     }
 
-    QList<RecordsWindow *> recordsWindows() const
-    {
-        QList<RecordsWindow *> found;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *form2 = dynamic_cast<RecordsWindow *>(widget); form2 && widget->objectName() == u"Form2"_s)
-                found.append(form2);
-        }
-        return found;
-    }
-
     TempAppFolder folder;
     FixedClock clock {3600};
     ScriptedRandom random;
@@ -136,7 +130,7 @@ const QList<bool> AllOn = {true, true, true, true, true};
 const QList<bool> AllOff = {false, false, false, false, false};
 } // namespace
 
-class tst_GridWindow : public QObject
+class TestGridWindow : public QObject
 {
     Q_OBJECT
 
@@ -146,6 +140,7 @@ private Q_SLOTS:
     void captionsAndSpokenNames_data();
     void captionsAndSpokenNames();
     void window();
+    void recordsWindowAndRecords();
     void icon();
     void tabOrderAndFocus();
     void keysPressTheFocusedButton_data();
@@ -166,36 +161,36 @@ private Q_SLOTS:
     void winWithFailedSave();
 };
 
-void tst_GridWindow::geometry_data()
+void TestGridWindow::geometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
 
-    QTest::newRow("Command1") << u"Command1"_s << pixels(1080, 3240, 495, 255);
-    QTest::newRow("Command2") << u"Command2"_s << pixels(120, 3240, 495, 255);
-    QTest::newRow("Command3") << u"Command3"_s << pixels(600, 3240, 495, 255);
-    QTest::newRow("Command4") << u"Command4"_s << pixels(600, 3480, 495, 375);
-    QTest::newRow("Command5") << u"Command5"_s << pixels(600, 2880, 495, 375);
-    QTest::newRow("Command6") << u"Command6"_s << pixels(2160, 2880, 1095, 375);
-    QTest::newRow("Command7") << u"Command7"_s << pixels(2160, 3600, 1095, 375);
-    QTest::newRow("Command8") << u"Command8"_s << pixels(2160, 3240, 1095, 375);
-    QTest::newRow("Command9") << u"Command9"_s << pixels(120, 3720, 255, 255);
-    QTest::newRow("Label1") << u"Label1"_s << pixels(1200, 2880, 855, 255);
-    QTest::newRow("Label2") << u"Label2"_s << pixels(1680, 3240, 375, 255);
-    QTest::newRow("Shape1") << u"Shape1"_s << pixels(240, 240, 495, 495);
-    QTest::newRow("Shape26") << u"Shape26"_s << pixels(2640, 240, 495, 495);
-    QTest::newRow("Shape31") << u"Shape31"_s << pixels(120, 120, 3135, 2655);
+    QTest::newRow("Command1") << u"Command1"_s << Pixels(1080, 3240, 495, 255);
+    QTest::newRow("Command2") << u"Command2"_s << Pixels(120, 3240, 495, 255);
+    QTest::newRow("Command3") << u"Command3"_s << Pixels(600, 3240, 495, 255);
+    QTest::newRow("Command4") << u"Command4"_s << Pixels(600, 3480, 495, 375);
+    QTest::newRow("Command5") << u"Command5"_s << Pixels(600, 2880, 495, 375);
+    QTest::newRow("Command6") << u"Command6"_s << Pixels(2160, 2880, 1095, 375);
+    QTest::newRow("Command7") << u"Command7"_s << Pixels(2160, 3600, 1095, 375);
+    QTest::newRow("Command8") << u"Command8"_s << Pixels(2160, 3240, 1095, 375);
+    QTest::newRow("Command9") << u"Command9"_s << Pixels(120, 3720, 255, 255);
+    QTest::newRow("Label1") << u"Label1"_s << Pixels(1200, 2880, 855, 255);
+    QTest::newRow("Label2") << u"Label2"_s << Pixels(1680, 3240, 375, 255);
+    QTest::newRow("Shape1") << u"Shape1"_s << Pixels(240, 240, 495, 495);
+    QTest::newRow("Shape26") << u"Shape26"_s << Pixels(2640, 240, 495, 495);
+    QTest::newRow("Shape31") << u"Shape31"_s << Pixels(120, 120, 3135, 2655);
     const int lefts[] = {240, 720, 1200, 1680, 2160, 2640};
     const int tops[] = {240, 720, 1200, 1680, 2160};
     for (int cell = 1; cell <= 30; ++cell) {
         const QString &name = CellNames[cell - 1];
-        QTest::addRow("%s", qPrintable(name)) << name << pixels(lefts[(cell - 1) / 5], tops[(cell - 1) % 5], 495, 495);
+        QTest::addRow("%s", qPrintable(name)) << name << Pixels(lefts[(cell - 1) / 5], tops[(cell - 1) % 5], 495, 495);
     }
 }
 
-// Guards against a control misplaced, missized, misnamed (also in the case of a cell's name) or missing.
-void tst_GridWindow::geometry()
+void TestGridWindow::geometry()
 {
+    // Guards against a control misplaced, missized, misnamed (also in the case of a cell's name) or missing.
     QFETCH(QString, name);
     QFETCH(QRect, place);
     Tessmir game({ScriptedRandom::fractionFor(30)});
@@ -206,7 +201,7 @@ void tst_GridWindow::geometry()
     QVERIFY(control->isEnabled());
 }
 
-void tst_GridWindow::captionsAndSpokenNames_data()
+void TestGridWindow::captionsAndSpokenNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -226,47 +221,45 @@ void tst_GridWindow::captionsAndSpokenNames_data()
     QTest::newRow("Shape1") << u"Shape1"_s << QString() << u"Строка 1, столбец 1, клетка 1"_s;
 }
 
-// Guards against a changed caption, or a control that a screen reader names by its symbol or not at all.
-void tst_GridWindow::captionsAndSpokenNames()
+void TestGridWindow::captionsAndSpokenNames()
 {
+    // Guards against a changed caption, a button made a default one, or a control that a screen reader
+    // names by its symbol or not at all.
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, spoken);
     Tessmir game({ScriptedRandom::fractionFor(30)});
-    QWidget *control = game.child(name);
-    QVERIFY(control);
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), caption);
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    } else if (auto *label = qobject_cast<QLabel *>(control)) {
-        QCOMPARE(label->text(), caption);
-    }
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
-    QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), spoken);
+    const QString fault = CaptionFault(game.child(name), caption, spoken);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-// Guards against a wrong title, a resizable or missized window, minimize or maximize boxes, no task-bar entry.
-void tst_GridWindow::window()
+void TestGridWindow::window()
 {
+    // Guards against a wrong title, a resizable or missized window, or one of another kind than a fixed
+    // main window: with minimize or maximize boxes, or without a task-bar entry.
     Tessmir game({ScriptedRandom::fractionFor(30)});
     const QWidget &form1 = game.window;
     QCOMPARE(form1.objectName(), u"Form1"_s);
     QCOMPARE(form1.windowTitle(), u"Игра tessmir"_s);
-    QCOMPARE(form1.size(), QSize(225, 271));
-    QCOMPARE(form1.minimumSize(), QSize(225, 271));
-    QCOMPARE(form1.maximumSize(), QSize(225, 271));
-    QCOMPARE(form1.windowType(), Qt::Window);
-    QVERIFY(!(form1.windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(form1.windowFlags() & Qt::WindowCloseButtonHint);
+    const QString fault = FixedWindowFault(form1, WindowKind::Main, QSize(225, 271));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!form1.windowIcon().isNull());
 }
 
-// Guards against an icon that is missing, of another size, or not four panes with the bottom left one open.
-void tst_GridWindow::icon()
+void TestGridWindow::recordsWindowAndRecords()
 {
+    // Guards against tessmir's records window in another size, one whose records the player cannot
+    // edit, or records labelled with a wrong letter or space.
+    constexpr RecordsWindowSettings settings = GridWindow::RecordsSettings;
+    QCOMPARE(QSize(settings.clientWidth, settings.clientHeight), QSize(2175, 4080));
+    QCOMPARE(QSize(settings.textWidth, settings.textHeight), QSize(2175, 4095));
+    QVERIFY(settings.editable);
+    QCOMPARE(Cp1251::Encode(GridWindow::DetailLabel).toHex(' '), QByteArray("20 ca e2 e0 e4 f0 e0 f2 3a 20"));
+}
+
+void TestGridWindow::icon()
+{
+    // Guards against an icon that is missing, of another size, or not four panes with the bottom left one open.
     Tessmir game({ScriptedRandom::fractionFor(30)});
     const QIcon icon = game.window.windowIcon();
     QVERIFY(icon.availableSizes().contains(QSize(32, 32)));
@@ -283,9 +276,9 @@ void tst_GridWindow::icon()
     QCOMPARE(image.pixel(24, 16), qRgb(0, 0, 0));
 }
 
-// Guards against a tab order off Command1 to Command9, a label or shape in it, or focus elsewhere at start.
-void tst_GridWindow::tabOrderAndFocus()
+void TestGridWindow::tabOrderAndFocus()
 {
+    // Guards against a tab order off Command1 to Command9, a label or shape in it, or focus elsewhere at start.
     Tessmir game({ScriptedRandom::fractionFor(30)});
     QVERIFY(QTest::qWaitForWindowActive(&game.window));
     QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
@@ -308,7 +301,7 @@ void tst_GridWindow::tabOrderAndFocus()
     QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
 }
 
-void tst_GridWindow::keysPressTheFocusedButton_data()
+void TestGridWindow::keysPressTheFocusedButton_data()
 {
     QTest::addColumn<int>("tabs");
     QTest::addColumn<Qt::Key>("key");
@@ -326,9 +319,9 @@ void tst_GridWindow::keysPressTheFocusedButton_data()
         << 3 << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << QPoint(16, 48) << QString();
 }
 
-// Guards against a focused button that the keyboard cannot press, with Space or with either Enter key.
-void tst_GridWindow::keysPressTheFocusedButton()
+void TestGridWindow::keysPressTheFocusedButton()
 {
+    // Guards against a focused button that the keyboard cannot press, with Space or with either Enter key.
     QFETCH(int, tabs);
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -345,7 +338,7 @@ void tst_GridWindow::keysPressTheFocusedButton()
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 
-void tst_GridWindow::arrowsMoveTheCursor_data()
+void TestGridWindow::arrowsMoveTheCursor_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QPoint>("cursor");
@@ -359,10 +352,10 @@ void tst_GridWindow::arrowsMoveTheCursor_data()
     QTest::newRow("the far corner") << u"RRRRRDDDD"_s << QPoint(176, 144) << u"Строка 5, столбец 6, клетка 30"_s;
 }
 
-// Guards against buttons bound to the wrong move, a cursor square that does not follow the model, or a
-// screen reader told another cell than the one the cursor covers.
-void tst_GridWindow::arrowsMoveTheCursor()
+void TestGridWindow::arrowsMoveTheCursor()
 {
+    // Guards against buttons bound to the wrong move, a cursor square that does not follow the model, or a
+    // screen reader told another cell than the one the cursor covers.
     QFETCH(QString, route);
     QFETCH(QPoint, cursor);
     QFETCH(QString, spoken);
@@ -377,7 +370,7 @@ void tst_GridWindow::arrowsMoveTheCursor()
     QCOMPARE(game.spoken(), spoken);
 }
 
-void tst_GridWindow::checkSequence_data()
+void TestGridWindow::checkSequence_data()
 {
     QTest::addColumn<int>("hidden");
     QTest::addColumn<QString>("route");
@@ -395,9 +388,9 @@ void tst_GridWindow::checkSequence_data()
         << 1 << u"RCLC"_s << QStringList {u"1 KK"_s, u"2 KK"_s, u"2 ok"_s} << u"2"_s << true;
 }
 
-// Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win.
-void tst_GridWindow::checkSequence()
+void TestGridWindow::checkSequence()
 {
+    // Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win.
     QFETCH(int, hidden);
     QFETCH(QString, route);
     QFETCH(QStringList, messages);
@@ -425,15 +418,15 @@ void tst_GridWindow::checkSequence()
     if (won) {
         QCOMPARE(game.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
         QCOMPARE(countedAtPrompt, QStringList {counter});
-        QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, counter.toLatin1(), hidden));
+        QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, counter.toLatin1(), hidden));
         QCOMPARE(game.playButtonsEnabled(), AllOff);
-        QCOMPARE(game.recordsWindows().size(), 1);
-        QVERIFY(game.recordsWindows().constFirst()->isVisible());
+        QCOMPARE(Form2Windows().size(), 1);
+        QVERIFY(Form2Windows().constFirst()->isVisible());
     } else {
         QVERIFY(game.dialogs.prompts.isEmpty());
         QCOMPARE(game.folder.logBytes(), QByteArray());
         QCOMPARE(game.playButtonsEnabled(), AllOn);
-        QVERIFY(game.recordsWindows().isEmpty());
+        QVERIFY(Form2Windows().isEmpty());
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
         QVERIFY(game.child(name)->isEnabled());
@@ -443,9 +436,9 @@ void tst_GridWindow::checkSequence()
     QCOMPARE(game.spoken(), spoken);
 }
 
-// Guards against a new game after a win that resets the counter, moves the cursor or leaves buttons off.
-void tst_GridWindow::newGameAfterWinCountsOn()
+void TestGridWindow::newGameAfterWinCountsOn()
 {
+    // Guards against a new game after a win that resets the counter, moves the cursor or leaves buttons off.
     Tessmir game({ScriptedRandom::fractionFor(12), ScriptedRandom::fractionFor(5)});
     game.dialogs.answers = {u"Игрок"_s, u"Игрок"_s};
     game.play(u"CRRCDC");
@@ -470,12 +463,12 @@ void tst_GridWindow::newGameAfterWinCountsOn()
     game.play(u"LLDDDC");
     QCOMPARE(game.counter(), u"5"_s);
     QCOMPARE(game.dialogs.messages, (QStringList {u"ok"_s, u"ok"_s}));
-    QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, "3", 12).chopped(2) + recordBytes(Igrok, "5", 5));
+    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, "3", 12).chopped(2) + RecordBytes(Igrok, "5", 5));
 }
 
-// Guards against a new game in the middle of a game that changes the counter or the cursor, or records.
-void tst_GridWindow::newGameMidGame()
+void TestGridWindow::newGameMidGame()
 {
+    // Guards against a new game in the middle of a game that changes the counter or the cursor, or records.
     Tessmir game({ScriptedRandom::fractionFor(8), ScriptedRandom::fractionFor(6)});
     game.play(u"RCN");
     QCOMPARE(game.counter(), u"1"_s);
@@ -486,10 +479,10 @@ void tst_GridWindow::newGameMidGame()
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"C");
     QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
-    QCOMPARE(game.folder.logBytes(), recordBytes(Igrok, "2", 6));
+    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, "2", 6));
 }
 
-void tst_GridWindow::recordsControls_data()
+void TestGridWindow::recordsControls_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -500,9 +493,9 @@ void tst_GridWindow::recordsControls_data()
     QTest::newRow("Рекорды after a win") << u"Command8"_s << u"Command8"_s << true;
 }
 
-// Guards against a records control that makes a second window, does not show it, or touches the game.
-void tst_GridWindow::recordsControls()
+void TestGridWindow::recordsControls()
 {
+    // Guards against a records control that makes a second window, does not show it, or touches the game.
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, won);
@@ -522,14 +515,14 @@ void tst_GridWindow::recordsControls()
     const qsizetype events = game.dialogs.events.size();
 
     QTest::mouseClick(game.child(first), Qt::LeftButton);
-    QCOMPARE(game.recordsWindows().size(), 1);
-    RecordsWindow *form2 = game.recordsWindows().constFirst();
+    QCOMPARE(Form2Windows().size(), 1);
+    RecordsWindow *form2 = Form2Windows().constFirst();
     QVERIFY(form2->isVisible());
     if (!won)
         QCOMPARE(form2->Text1()->text(), QString::fromLatin1(log));
 
     QTest::mouseClick(game.child(second), Qt::LeftButton);
-    QCOMPARE(game.recordsWindows(), QList<RecordsWindow *> {form2});
+    QCOMPARE(Form2Windows(), QList<RecordsWindow *> {form2});
     QVERIFY(form2->isVisible());
 
     QCOMPARE(game.counter(), counter);
@@ -540,23 +533,23 @@ void tst_GridWindow::recordsControls()
     QCOMPARE(game.dialogs.events.size(), events);
 }
 
-// Guards against a records control that, with no log to read, shows a window anyway or says nothing.
-void tst_GridWindow::recordsControlsWithoutLog()
+void TestGridWindow::recordsControlsWithoutLog()
 {
+    // Guards against a records control that, with no log to read, shows a window anyway or says nothing.
     Tessmir game({ScriptedRandom::fractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
     for (const QString &control : {u"Command8"_s, u"Label2"_s}) {
         game.dialogs.messages.clear();
         QTest::mouseClick(game.child(control), Qt::LeftButton);
         QCOMPARE(game.dialogs.messages.size(), 1);
         QVERIFY(game.dialogs.messages.constFirst().contains(u"rek.log"_s));
-        QVERIFY(game.recordsWindows().isEmpty());
+        QVERIFY(Form2Windows().isEmpty());
     }
     QCOMPARE(game.playButtonsEnabled(), AllOn);
 }
 
-// Guards against a changed about text, an address that is not one, or "?" lost in the state Won.
-void tst_GridWindow::about()
+void TestGridWindow::about()
 {
+    // Guards against a changed about text, an address that is not one, or "?" lost in the state Won.
     Tessmir game({ScriptedRandom::fractionFor(1)});
     const QString start = u"Игра <<tessmir>>Автор - Dravik. Посетите мой сайт "_s;
     game.play(u"R");
@@ -579,9 +572,9 @@ void tst_GridWindow::about()
     QCOMPARE(game.dialogs.messages, QStringList {about});
 }
 
-// Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
-void tst_GridWindow::stacking()
+void TestGridWindow::stacking()
 {
+    // Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
     Tessmir game({ScriptedRandom::fractionFor(30)});
     const QObjectList children = game.window.children();
     const auto level = [&](const QString &name) {
@@ -605,9 +598,9 @@ void tst_GridWindow::stacking()
         QCOMPARE(game.window.childAt(overlap), game.button(u"Command3"_s));
 }
 
-// Guards against a cursor without its fill, a hatch hidden by the cells, or cell borders off their pixels.
-void tst_GridWindow::rendering()
+void TestGridWindow::rendering()
 {
+    // Guards against a cursor without its fill, a hatch hidden by the cells, or cell borders off their pixels.
     Tessmir game({ScriptedRandom::fractionFor(30)});
     QImage image = game.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(225, 271));
@@ -620,7 +613,7 @@ void tst_GridWindow::rendering()
         QCOMPARE(image.pixel(edge), desktop);
 
     // Cell 7's border on its four sides, one pixel wide, shared with its neighbours.
-    const QPoint seven = cellPixel(7);
+    const QPoint seven = CellPixel(7);
     for (int i = 1; i < 32; ++i) {
         QCOMPARE(image.pixel(seven + QPoint(0, i)), CellBorder);
         QCOMPARE(image.pixel(seven + QPoint(i, 0)), CellBorder);
@@ -663,9 +656,9 @@ void tst_GridWindow::rendering()
     QCOMPARE(image.pixel(16, 30), CellBorder);
 }
 
-// Guards against a win without a log that asks for a name anyway, or disables the buttons.
-void tst_GridWindow::winWithoutLog()
+void TestGridWindow::winWithoutLog()
 {
+    // Guards against a win without a log that asks for a name anyway, or disables the buttons.
     Tessmir game({ScriptedRandom::fractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"RDC");
@@ -675,12 +668,12 @@ void tst_GridWindow::winWithoutLog()
     QVERIFY(game.dialogs.prompts.isEmpty());
     QCOMPARE(game.playButtonsEnabled(), AllOn);
     QVERIFY(!game.folder.logExists());
-    QVERIFY(game.recordsWindows().isEmpty());
+    QVERIFY(Form2Windows().isEmpty());
 }
 
-// Guards against a failed save that still disables the other four buttons, or drops the shown record.
-void tst_GridWindow::winWithFailedSave()
+void TestGridWindow::winWithFailedSave()
 {
+    // Guards against a failed save that still disables the other four buttons, or drops the shown record.
     const QByteArray log = "\r\n old record\r\n";
     Tessmir game({ScriptedRandom::fractionFor(7)}, log);
     QVERIFY(QFile::setPermissions(game.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -692,10 +685,10 @@ void tst_GridWindow::winWithFailedSave()
     QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
     QCOMPARE(game.playButtonsEnabled(), (QList<bool> {false, true, true, true, true}));
     QCOMPARE(game.folder.logBytes(), log);
-    QCOMPARE(game.recordsWindows().size(), 1);
-    QVERIFY(game.recordsWindows().constFirst()->isVisible());
-    QVERIFY(game.recordsWindows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+    QCOMPARE(Form2Windows().size(), 1);
+    QVERIFY(Form2Windows().constFirst()->isVisible());
+    QVERIFY(Form2Windows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
 }
 
-QTEST_MAIN(tst_GridWindow)
+QTEST_MAIN(TestGridWindow)
 #include "tst_gridwindow.moc"

@@ -5,7 +5,10 @@
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/controlcaption.h"
 #include "tests/support/fixedclock.h"
+#include "tests/support/form2windows.h"
+#include "tests/support/programwindows.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
@@ -34,19 +37,19 @@ const QString CrLf = u"\r\n"_s;
 const QString IntroBeforeAddress = u"Игра ''Зирмель''Автор - Dravik. Посетите мой сайт "_s;
 
 // The author's address, which the start-up text and the intro text share.
-QString address()
+QString Address()
 {
     return NumberGame::IntroText.mid(IntroBeforeAddress.size());
 }
 
 // The start-up text of Text1, piece by piece.
-QString startUpText()
+QString StartUpText()
 {
     return u"Игра "_s + QChar(u'"') + u"Зирмель"_s + QChar(u'"') + u"Автор - Dravik. Посетите мой "_s + CrLf
-        + u"сайт "_s + address() + CrLf;
+        + u"сайт "_s + Address() + CrLf;
 }
 
-QList<float> fractionsFor(const QList<int> &secrets)
+QList<float> FractionsFor(const QList<int> &secrets)
 {
     QList<float> fractions;
     for (int secret : secrets)
@@ -54,24 +57,12 @@ QList<float> fractionsFor(const QList<int> &secrets)
     return fractions;
 }
 
-// The records windows that exist, shown or not.
-QList<QWidget *> form2Windows()
-{
-    QList<QWidget *> found;
-    const QList<QWidget *> all = QApplication::topLevelWidgets();
-    for (QWidget *w : all) {
-        if (w->objectName() == u"Form2"_s)
-            found.append(w);
-    }
-    return found;
-}
-
 // vorlek as it starts, with a records log of the test's choosing and the secret numbers drawn in turn.
 struct Vorlek {
     explicit Vorlek(const QList<int> &secrets = {1234}, const QByteArray &log = QByteArray(),
         TempAppFolder::Log kind = TempAppFolder::Log::Present)
         : folder(log, kind)
-        , random(fractionsFor(secrets))
+        , random(FractionsFor(secrets))
         , records(NumberWindow::RecordsSettings, dialogs)
         , window(clock, random, dialogs, records)
     {
@@ -114,7 +105,7 @@ struct Vorlek {
 };
 
 // The caret stands after the last character and the view shows it.
-bool caretAtEndAndVisible(const ExactTextBox *text1)
+bool CaretAtEndAndVisible(const ExactTextBox *text1)
 {
     return text1->textCursor().atEnd() && !text1->textCursor().hasSelection()
         && text1->viewport()->rect().contains(text1->cursorRect());
@@ -130,17 +121,16 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void stacking();
-    void captions_data();
-    void captions();
+    void captionsAndSpokenNames_data();
+    void captionsAndSpokenNames();
     void window();
+    void recordsWindowAndRecords();
     void icon();
     void startUp();
     void text2IsGreenOnScreen();
     void text1IsReadOnlyButSelectable();
     void text1WrapsWithAVerticalScrollBarOnly();
     void focusStartsInText2AndTabWalksTheButtons();
-    void accessibleNames_data();
-    void accessibleNames();
     void missesGoIntoTheTranscript_data();
     void missesGoIntoTheTranscript();
     void lastLineStaysInView();
@@ -154,7 +144,8 @@ private Q_SLOTS:
     void newGame_data();
     void newGame();
     void recordsButtonShowsOneReadOnlyWindow();
-    void closingTheMainWindowLeavesTheRecordsWindowOpen();
+    void programEndsWithItsLastWindow_data();
+    void programEndsWithItsLastWindow();
     // Last: it ends the program, as far as a test can.
     void exitHidesEveryWindow();
 };
@@ -162,7 +153,7 @@ private Q_SLOTS:
 void TestNumberWindow::cleanup()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(form2Windows().size(), 0);
+    QCOMPARE(Form2Windows().size(), 0);
 }
 
 void TestNumberWindow::geometry_data()
@@ -209,56 +200,69 @@ void TestNumberWindow::stacking()
     QCOMPARE(order.indexOf(u"Label2"_s), 1);
 }
 
-void TestNumberWindow::captions_data()
+void TestNumberWindow::captionsAndSpokenNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("caption"); // none for the text boxes
+    QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("Command1, Cyrillic O and K") << u"Command1"_s << u"\u041E\u041A"_s;
-    QTest::newRow("Label1, a space before the colon") << u"Label1"_s << u"Попыток :"_s;
-    QTest::newRow("Label2") << u"Label2"_s << u"0"_s;
-    QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s;
-    QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s;
-    QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s;
+    QTest::newRow("Text1") << u"Text1"_s << QString() << u"Ход игры"_s;
+    QTest::newRow("Text2") << u"Text2"_s << QString() << u"Ваше число"_s;
+    QTest::newRow("Command1, Cyrillic O and K") << u"Command1"_s << u"\u041E\u041A"_s << u"ОК"_s;
+    QTest::newRow("Label1, a space before the colon") << u"Label1"_s << u"Попыток :"_s << u"Попыток :"_s;
+    QTest::newRow("Label2") << u"Label2"_s << u"0"_s << u"Попыток: 0"_s;
+    QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s << u"Новая игра"_s;
+    QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s << u"Рекорды"_s;
+    QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s << u"Выход"_s;
 }
 
-void TestNumberWindow::captions()
+void TestNumberWindow::captionsAndSpokenNames()
 {
-    // Guards against Latin letters in "ОК", a caption with an access key, or a button made a default one.
+    // Guards against Latin letters in "ОК", a caption with an access key, a button made a default one, a
+    // control that a screen reader announces by nothing or by its object name, and a counter whose
+    // number the reader cannot reach.
     QFETCH(QString, name);
     QFETCH(QString, caption);
+    QFETCH(QString, spoken);
     Vorlek vorlek;
     QWidget *control = vorlek.control(name);
-    QVERIFY(control);
-    if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), caption);
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    } else {
-        auto *label = qobject_cast<QLabel *>(control);
-        QVERIFY(label);
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    const QString fault = CaptionFault(control, caption, spoken);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(control->accessibleName(), spoken);
+
+    // The counter's name follows its number.
+    if (name == u"Label2"_s) {
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+        vorlek.guess(u"5"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 1"_s);
+        vorlek.click(u"Command2"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 0"_s);
     }
 }
 
 void TestNumberWindow::window()
 {
-    // Guards against a resizable window, a minimize or maximize box, a lost task-bar entry or caption.
+    // Guards against a resizable window, a lost caption, or one of another kind than a fixed main window:
+    // with a minimize or maximize box, or without a task-bar entry.
     Vorlek vorlek;
     const QWidget &form1 = vorlek.window;
     QCOMPARE(form1.objectName(), u"Form1"_s);
     QCOMPARE(form1.windowTitle(), u"Falderon 2.1"_s);
-    QCOMPARE(form1.size(), QSize(312, 168));
-    QCOMPARE(form1.minimumSize(), QSize(312, 168));
-    QCOMPARE(form1.maximumSize(), QSize(312, 168));
-    QCOMPARE(form1.windowType(), Qt::Window);
-    QVERIFY(!(form1.windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(form1.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(form1.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(form1.windowFlags() & Qt::WindowSystemMenuHint);
+    const QString fault = FixedWindowFault(form1, WindowKind::Main, QSize(312, 168));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(!form1.windowIcon().isNull());
     QVERIFY(form1.windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void TestNumberWindow::recordsWindowAndRecords()
+{
+    // Guards against vorlek's records window in another size, one whose records the player can edit, or
+    // records labelled with a wrong letter or space.
+    constexpr RecordsWindowSettings settings = NumberWindow::RecordsSettings;
+    QCOMPARE(QSize(settings.clientWidth, settings.clientHeight), QSize(2310, 5535));
+    QCOMPARE(QSize(settings.textWidth, settings.textHeight), QSize(2295, 5535));
+    QVERIFY(!settings.editable);
+    QCOMPARE(Cp1251::Encode(NumberWindow::DetailLabel).toHex(' '), QByteArray("20 d7 e8 f1 eb ee 3a 20"));
 }
 
 void TestNumberWindow::icon()
@@ -285,17 +289,17 @@ void TestNumberWindow::startUp()
     // Guards against a start-up text with apostrophes, a lost line break, a missing final CR LF, or an
     // address that differs from the new game's; and against a Load that does more than draw once.
     Vorlek vorlek;
-    QVERIFY(!address().isEmpty());
-    QVERIFY(!address().contains(u' '));
-    QCOMPARE(vorlek.text1()->text(), startUpText());
+    QVERIFY(!Address().isEmpty());
+    QVERIFY(!Address().contains(u' '));
+    QCOMPARE(vorlek.text1()->text(), StartUpText());
     QCOMPARE(
-        vorlek.text1()->text(), u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт "_s + address() + u"\r\n"_s);
+        vorlek.text1()->text(), u"Игра \"Зирмель\"Автор - Dravik. Посетите мой \r\nсайт "_s + Address() + u"\r\n"_s);
     QCOMPARE(vorlek.text2()->text(), QString());
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
     QCOMPARE(vorlek.random.draws, 1);
     QCOMPARE(vorlek.random.seeds, QList<double> {500.5});
-    QVERIFY(form2Windows().isEmpty());
+    QVERIFY(Form2Windows().isEmpty());
     QVERIFY(vorlek.dialogs.events.isEmpty());
 }
 
@@ -325,12 +329,12 @@ void TestNumberWindow::text1IsReadOnlyButSelectable()
     QTest::keyClick(text1, Qt::Key_Backspace);
     QTest::keyClick(text1, Qt::Key_Delete);
     QTest::keyClick(text1, Qt::Key_Return);
-    QCOMPARE(text1->text(), startUpText());
+    QCOMPARE(text1->text(), StartUpText());
 
     QTest::keyClick(text1, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(ExactTextBox::fromDocumentText(text1->textCursor().selectedText()), startUpText());
-    QCOMPARE(text1->text(), startUpText());
+    QCOMPARE(ExactTextBox::fromDocumentText(text1->textCursor().selectedText()), StartUpText());
+    QCOMPARE(text1->text(), StartUpText());
 }
 
 void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
@@ -362,43 +366,6 @@ void TestNumberWindow::focusStartsInText2AndTabWalksTheButtons()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget()->objectName(), u"Command4"_s);
-}
-
-void TestNumberWindow::accessibleNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("spoken");
-
-    QTest::newRow("Text1") << u"Text1"_s << u"Ход игры"_s;
-    QTest::newRow("Text2") << u"Text2"_s << u"Ваше число"_s;
-    QTest::newRow("Command1") << u"Command1"_s << u"ОК"_s;
-    QTest::newRow("Label1") << u"Label1"_s << u"Попыток :"_s;
-    QTest::newRow("Label2") << u"Label2"_s << u"Попыток: 0"_s;
-    QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s;
-    QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s;
-    QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s;
-}
-
-void TestNumberWindow::accessibleNames()
-{
-    // Guards against a control that a screen reader announces by nothing or by its object name, and
-    // against a counter whose number the reader cannot reach.
-    QFETCH(QString, name);
-    QFETCH(QString, spoken);
-    Vorlek vorlek;
-    QWidget *control = vorlek.control(name);
-    QVERIFY(control);
-    QCOMPARE(control->accessibleName(), spoken);
-    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
-    QVERIFY(reader);
-    QCOMPARE(reader->text(QAccessible::Name), spoken);
-
-    if (name == u"Label2"_s) {
-        vorlek.guess(u"5"_s);
-        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 1"_s);
-        vorlek.click(u"Command2"_s);
-        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 0"_s);
-    }
 }
 
 void TestNumberWindow::missesGoIntoTheTranscript_data()
@@ -435,12 +402,12 @@ void TestNumberWindow::missesGoIntoTheTranscript()
         QCOMPARE(vorlek.spoken(),
             transcript.mid(transcript.lastIndexOf(CrLf) + 2) + u" Попыток: "_s + vorlek.label2()->text());
     }
-    QCOMPARE(vorlek.text1()->text(), startUpText() + lines);
+    QCOMPARE(vorlek.text1()->text(), StartUpText() + lines);
     QCOMPARE(vorlek.label2()->text(), counter);
-    QVERIFY(caretAtEndAndVisible(vorlek.text1()));
+    QVERIFY(CaretAtEndAndVisible(vorlek.text1()));
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
     QVERIFY(vorlek.dialogs.events.isEmpty());
-    QVERIFY(form2Windows().isEmpty());
+    QVERIFY(Form2Windows().isEmpty());
 }
 
 void TestNumberWindow::lastLineStaysInView()
@@ -452,7 +419,7 @@ void TestNumberWindow::lastLineStaysInView()
     QScrollBar *bar = text1->verticalScrollBar();
     for (int n = 1; n <= 30; ++n) {
         vorlek.guess(QString::number(n));
-        QVERIFY(caretAtEndAndVisible(text1));
+        QVERIFY(CaretAtEndAndVisible(text1));
         QCOMPARE(bar->value(), bar->maximum());
     }
     QVERIFY(bar->maximum() > 0);
@@ -490,11 +457,11 @@ void TestNumberWindow::keys()
     QTest::keyClick(control, key, modifiers);
 
     if (guesses) {
-        QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\n77-Больше!"_s);
+        QCOMPARE(vorlek.text1()->text(), StartUpText() + u"\r\n77-Больше!"_s);
         QCOMPARE(vorlek.label2()->text(), u"1"_s);
         QCOMPARE(vorlek.text2()->text(), QString());
     } else {
-        QCOMPARE(vorlek.text1()->text(), startUpText());
+        QCOMPARE(vorlek.text1()->text(), StartUpText());
         QCOMPARE(vorlek.label2()->text(), u"0"_s);
         QCOMPARE(vorlek.text2()->text(), u"77"_s);
     }
@@ -549,7 +516,7 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     QCOMPARE(vorlek.label2()->text(), counter);
     QCOMPARE(vorlek.spoken(), u"Попыток: "_s + counter);
     QCOMPARE(vorlek.text2()->text(), QString());
-    QVERIFY(caretAtEndAndVisible(vorlek.text1()));
+    QVERIFY(CaretAtEndAndVisible(vorlek.text1()));
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
     RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2);
@@ -611,7 +578,7 @@ void TestNumberWindow::logFailureEndsTheGuess()
     QCOMPARE(vorlek.dialogs.messages.size(), 1);
     QVERIFY(!vorlek.dialogs.messages.first().isEmpty());
     QCOMPARE(vorlek.dialogs.prompts.size(), prompted ? 1 : 0);
-    QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\nВы угадали!Число :1234"_s);
+    QCOMPARE(vorlek.text1()->text(), StartUpText() + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.text2()->text(), u"1234"_s);
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
     QVERIFY(!vorlek.text1()->textCursor().atEnd());
@@ -622,7 +589,7 @@ void TestNumberWindow::logFailureEndsTheGuess()
         QCOMPARE(vorlek.folder.logBytes(), QByteArray("old"));
     } else {
         QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
-        QVERIFY(form2Windows().isEmpty());
+        QVERIFY(Form2Windows().isEmpty());
         QVERIFY(!vorlek.folder.logExists());
     }
 }
@@ -658,7 +625,7 @@ void TestNumberWindow::newGame()
     QCOMPARE(vorlek.text2()->text(), u"и ещё"_s);
     QCOMPARE(vorlek.folder.logBytes(), log);
     QCOMPARE(vorlek.random.draws, 2);
-    QCOMPARE(form2Windows().size(), won ? 1 : 0);
+    QCOMPARE(Form2Windows().size(), won ? 1 : 0);
     if (won) {
         QCOMPARE(vorlek.records.existing()->Text1()->text(), records);
         QVERIFY(vorlek.records.existing()->isVisible());
@@ -681,7 +648,7 @@ void TestNumberWindow::recordsButtonShowsOneReadOnlyWindow()
     vorlek.click(u"Command3"_s);
     vorlek.click(u"Command3"_s);
 
-    QCOMPARE(form2Windows().size(), 1);
+    QCOMPARE(Form2Windows().size(), 1);
     RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2 && form2->isVisible());
     QVERIFY(!form2->isModal());
@@ -691,21 +658,33 @@ void TestNumberWindow::recordsButtonShowsOneReadOnlyWindow()
 
     vorlek.guess(u"5"_s);
     QCOMPARE(vorlek.label2()->text(), u"1"_s);
-    QCOMPARE(vorlek.text1()->text(), startUpText() + u"\r\n5-Больше!"_s);
+    QCOMPARE(vorlek.text1()->text(), StartUpText() + u"\r\n5-Больше!"_s);
 }
 
-void TestNumberWindow::closingTheMainWindowLeavesTheRecordsWindowOpen()
+void TestNumberWindow::programEndsWithItsLastWindow_data()
 {
-    // Guards against a records window that closes with the main window, or one that cannot keep the
-    // program running once the main window is gone.
+    QTest::addColumn<bool>("mainClosesFirst");
+
+    QTest::newRow("main window closed first") << true;
+    QTest::newRow("records window closed first") << false;
+}
+
+void TestNumberWindow::programEndsWithItsLastWindow()
+{
+    // Guards against a records window that closes with the main window, a program that ends with the
+    // first of its two windows that the player closes, or one that runs on once both are closed.
+    QFETCH(bool, mainClosesFirst);
     Vorlek vorlek;
     vorlek.click(u"Command3"_s);
-    QVERIFY(vorlek.window.close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RecordsWindow *form2 = vorlek.records.existing();
     QVERIFY(form2 && form2->isVisible());
-    QVERIFY(form2->testAttribute(Qt::WA_QuitOnClose));
-    QVERIFY(vorlek.window.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+
+    QWidget &first = mainClosesFirst ? static_cast<QWidget &>(vorlek.window) : *form2;
+    QWidget &second = mainClosesFirst ? *form2 : static_cast<QWidget &>(vorlek.window);
+    const ClosedInTurn seen = CloseInTurn(first, second);
+    QVERIFY2(seen.ranOnAfterFirst, "vorlek ended with the first window, or closed the other with it");
+    QVERIFY2(seen.endedWithSecond, "vorlek did not end with its last window");
     QVERIFY(vorlek.dialogs.events.isEmpty());
 }
 

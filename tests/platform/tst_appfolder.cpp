@@ -1,4 +1,5 @@
 #include "platform/appfolder.h"
+#include "tests/support/overriddenfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,7 @@ constexpr char PrintAppFolder[] = "--print-app-folder";
 // application folder.
 enum class Route { AbsoluteLink, RelativeLink, LinkToLink, LinkedFolder };
 
-bool makeLink(const QString &target, const QString &link)
+bool MakeLink(const QString &target, const QString &link)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
@@ -81,17 +82,17 @@ void TestAppFolder::isTheRealFolderWhenStartedThroughALink()
     QString started = games + u"/game"_s;
     switch (route) {
     case Route::AbsoluteLink:
-        QVERIFY(makeLink(program, started));
+        QVERIFY(MakeLink(program, started));
         break;
     case Route::RelativeLink:
-        QVERIFY(makeLink(QDir(games).relativeFilePath(program), started));
+        QVERIFY(MakeLink(QDir(games).relativeFilePath(program), started));
         break;
     case Route::LinkToLink:
-        QVERIFY(makeLink(QDir(games).relativeFilePath(program), games + u"/second"_s));
-        QVERIFY(makeLink(u"second"_s, started));
+        QVERIFY(MakeLink(QDir(games).relativeFilePath(program), games + u"/second"_s));
+        QVERIFY(MakeLink(u"second"_s, started));
         break;
     case Route::LinkedFolder:
-        QVERIFY(makeLink(realFolder, dir.filePath(u"folder"_s)));
+        QVERIFY(MakeLink(realFolder, dir.filePath(u"folder"_s)));
         started = dir.filePath(u"folder/"_s) + QFileInfo(program).fileName();
         break;
     }
@@ -106,23 +107,18 @@ void TestAppFolder::isTheRealFolderWhenStartedThroughALink()
 
 void TestAppFolder::overriddenFolderHasNoTrailingSeparator_data()
 {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("plain") << u"/opt/games"_s << u"/opt/games"_s;
-    QTest::newRow("trailing separator") << u"/opt/games/"_s << u"/opt/games"_s;
-    QTest::newRow("doubled separators") << u"/opt//games//"_s << u"/opt/games"_s;
-    QTest::newRow("the root folder") << u"/"_s << u"/"_s;
+    AddOverriddenFolderRows();
 }
 
 void TestAppFolder::overriddenFolderHasNoTrailingSeparator()
 {
-    // Guards against a trailing separator kept from the folder given, or the root folder cut to nothing.
+    // Guards against a trailing or doubled separator kept from the folder given, or the root folder cut to
+    // nothing.
     QFETCH(QString, folder);
-    QFETCH(QString, expected);
+    QFETCH(QString, appFolder);
 
     OverrideAppFolder(folder);
-    QCOMPARE(AppFolder(), expected);
+    QCOMPARE(AppFolder(), appFolder);
     OverrideAppFolder(QString());
     QCOMPARE(AppFolder(), QCoreApplication::applicationDirPath());
 }

@@ -1,4 +1,6 @@
 #include "platform/cp1251.h"
+#include "tests/support/anyscript.h"
+#include "tests/support/bytevalues.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -24,9 +26,9 @@ public:
     Iconv(const Iconv &) = delete;
     Iconv &operator=(const Iconv &) = delete;
 
-    bool IsOpen() const { return m_cd != iconv_t(-1); }
+    bool isOpen() const { return m_cd != iconv_t(-1); }
 
-    std::optional<QByteArray> Convert(QByteArray input)
+    std::optional<QByteArray> convert(QByteArray input)
     {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         QByteArray output(64, '\0');
@@ -47,12 +49,12 @@ private:
 };
 
 // The code point that iconv gives for one Windows-1251 byte, or nothing when it has none.
-std::optional<char32_t> iconvDecode(unsigned char byte)
+std::optional<char32_t> IconvDecode(unsigned char byte)
 {
     Iconv cd("UTF-32LE", "CP1251");
-    if (!cd.IsOpen())
+    if (!cd.isOpen())
         return std::nullopt;
-    const std::optional<QByteArray> out = cd.Convert(QByteArray(1, char(byte)));
+    const std::optional<QByteArray> out = cd.convert(QByteArray(1, char(byte)));
     if (!out || out->size() != 4)
         return std::nullopt;
     const auto *u = reinterpret_cast<const unsigned char *>(out->constData());
@@ -60,7 +62,7 @@ std::optional<char32_t> iconvDecode(unsigned char byte)
 }
 
 // Each UTF-16 unit of a text as a character of its own, lone surrogate halves included.
-QList<char32_t> unitsOf(QStringView text)
+QList<char32_t> UnitsOf(QStringView text)
 {
     QList<char32_t> units;
     for (const QChar c : text)
@@ -70,7 +72,7 @@ QList<char32_t> unitsOf(QStringView text)
 
 // A text of at least `size` UTF-16 units drawn from the given characters, each as likely as the others;
 // one outside the BMP takes two units.
-QString randomText(QRandomGenerator &random, const QList<char32_t> &characters, qsizetype size)
+QString RandomText(QRandomGenerator &random, const QList<char32_t> &characters, qsizetype size)
 {
     QString text;
     while (text.size() < size) {
@@ -81,14 +83,6 @@ QString randomText(QRandomGenerator &random, const QList<char32_t> &characters, 
             text += QChar(char16_t(c));
     }
     return text;
-}
-
-QByteArray allBytes()
-{
-    QByteArray bytes(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    return bytes;
 }
 } // namespace
 
@@ -101,8 +95,8 @@ private Q_SLOTS:
     void eachByteAsIconvDecodesIt_data();
     void eachByteAsIconvDecodesIt();
     void everyCharacterAsIconvEncodesIt();
-    void unmappableCharactersBecomeOneQuestionMark_data();
-    void unmappableCharactersBecomeOneQuestionMark();
+    void textInAnyScript_data();
+    void textInAnyScript();
     void everyByteSurvivesDecodeAndEncode();
     void fastPathEncodesAsTheTable_data();
     void fastPathEncodesAsTheTable();
@@ -111,7 +105,7 @@ private Q_SLOTS:
 void TestCp1251::initTestCase()
 {
     Iconv cd("UTF-32LE", "CP1251");
-    QVERIFY2(cd.IsOpen(), "glibc's iconv has no CP1251 here (package libc6 or its gconv modules missing)");
+    QVERIFY2(cd.isOpen(), "glibc's iconv has no CP1251 here (package libc6 or its gconv modules missing)");
 }
 
 void TestCp1251::eachByteAsIconvDecodesIt_data()
@@ -120,7 +114,7 @@ void TestCp1251::eachByteAsIconvDecodesIt_data()
     QTest::addColumn<uint>("expected");
 
     for (int b = 0; b < 256; ++b) {
-        const std::optional<char32_t> c = iconvDecode(static_cast<unsigned char>(b));
+        const std::optional<char32_t> c = IconvDecode(static_cast<unsigned char>(b));
         // iconv leaves only 98 unmapped; it stands for the C1 control of the same number.
         if (b == 0x98)
             QVERIFY2(!c, "iconv now maps byte 98; the exception below is no longer needed");
@@ -146,13 +140,13 @@ void TestCp1251::everyCharacterAsIconvEncodesIt()
 {
     // Guards against a byte for a character Windows-1251 lacks, or "?" for one it holds (checked against iconv).
     Iconv cd("CP1251", "UTF-16LE");
-    QVERIFY(cd.IsOpen());
+    QVERIFY(cd.isOpen());
     for (char32_t c = 0; c < 0x10000; ++c) {
         if (c >= 0xD800 && c < 0xE000)
             continue;
         const char16_t unit = char16_t(c);
         const QByteArray utf16(reinterpret_cast<const char *>(&unit), 2);
-        const std::optional<QByteArray> fromIconv = cd.Convert(utf16);
+        const std::optional<QByteArray> fromIconv = cd.convert(utf16);
         const QByteArray expected = c == 0x0098 ? QByteArray("\x98") : fromIconv.value_or(QByteArray("?"));
         const QByteArray actual = Cp1251::Encode(QStringView(&unit, 1));
         if (actual != expected)
@@ -162,38 +156,24 @@ void TestCp1251::everyCharacterAsIconvEncodesIt()
     }
 }
 
-void TestCp1251::unmappableCharactersBecomeOneQuestionMark_data()
+void TestCp1251::textInAnyScript_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("Greek") << u"αβγ"_s << QByteArray("???");
-    QTest::newRow("between Cyrillic letters") << u"Я\u4E2DЯ"_s << QByteArray("\xDF?\xDF");
-    QTest::newRow("Latin with accent") << u"é"_s << QByteArray("?");
-    QTest::newRow("replacement character") << u"\uFFFD"_s << QByteArray("?");
-    QTest::newRow("outside the BMP") << u"a\U0001F600b"_s << QByteArray("a?b");
-    QTest::newRow("two outside the BMP") << u"\U0001F600\U00010348"_s << QByteArray("??");
-    QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) + u"x"_s << QByteArray("?x");
-    QTest::newRow("lone high surrogate at the end") << u"x"_s + QString(QChar(0xD83D)) << QByteArray("x?");
-    QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) + u"x"_s << QByteArray("?x");
-    QTest::newRow("high surrogate twice, then low")
-        << QString(QChar(0xD83D)) + QString(QChar(0xD83D)) + QString(QChar(0xDE00)) << QByteArray("??");
-    QTest::newRow("NUL is a character of its own") << QString(QChar(0)) + u"x"_s << QByteArray("\0x", 2);
+    AddTextInAnyScriptRows();
 }
 
-void TestCp1251::unmappableCharactersBecomeOneQuestionMark()
+void TestCp1251::textInAnyScript()
 {
     // Guards against byte 1A (Qt's own encoder), two "?" for a surrogate pair, or a dropped character.
     QFETCH(QString, text);
-    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, bytes);
 
-    QCOMPARE(Cp1251::Encode(text), expected);
+    QCOMPARE(Cp1251::Encode(text), bytes);
 }
 
 void TestCp1251::everyByteSurvivesDecodeAndEncode()
 {
     // Guards against a load and save that changes any byte of the log, 98 included.
-    const QByteArray bytes = allBytes() + allBytes();
+    const QByteArray bytes = AllByteValues() + AllByteValues();
     const QString text = Cp1251::Decode(bytes);
     QCOMPARE(text.size(), bytes.size());
     QCOMPARE(Cp1251::Encode(text), bytes);
@@ -204,11 +184,11 @@ void TestCp1251::fastPathEncodesAsTheTable_data()
     QTest::addColumn<QString>("text");
 
     // Runs of letters that go eight at a time, broken by characters that do not, at every offset.
-    const QList<char32_t> latin = unitsOf(u"azAZ09 :\r\n\t\u0000\u007F");
-    const QList<char32_t> cyrillic = unitsOf(u"АБВЭЮЯабвэюя");
-    const QList<char32_t> table = unitsOf(u"ЁёЂђ№€«»…\u00A0\u0098\u0080");
+    const QList<char32_t> latin = UnitsOf(u"azAZ09 :\r\n\t\u0000\u007F");
+    const QList<char32_t> cyrillic = UnitsOf(u"АБВЭЮЯабвэюя");
+    const QList<char32_t> table = UnitsOf(u"ЁёЂђ№€«»…\u00A0\u0098\u0080");
     const QList<char32_t> none
-        = unitsOf(u"\u040F\u0450\u0409\u0400\u03A9é\u4E2D\uFFFD") + QList<char32_t> {0x1F600, 0x10348};
+        = UnitsOf(u"\u040F\u0450\u0409\u0400\u03A9é\u4E2D\uFFFD") + QList<char32_t> {0x1F600, 0x10348};
     const QList<char32_t> surrogateHalves {0xD83D, 0xDBFF, 0xDE00, 0xDC00};
     const QList<char32_t> borders {0x7F, 0x80, 0x40F, 0x410, 0x44F, 0x450, 0x350, 0xC0, 0xFF, 0x8410};
     const struct {
@@ -228,7 +208,7 @@ void TestCp1251::fastPathEncodesAsTheTable_data()
                  qsizetype(64), qsizetype(1000), qsizetype(70'000)}) {
             for (int copy = 0; copy < 3; ++copy)
                 QTest::addRow("%s, %lld units, %d", mix.name, qlonglong(size), copy)
-                    << randomText(random, mix.alphabet, size);
+                    << RandomText(random, mix.alphabet, size);
         }
     }
 }

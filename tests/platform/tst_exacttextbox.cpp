@@ -1,5 +1,5 @@
-#include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
+#include "tests/support/bytevalues.h"
 
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -10,16 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString everyDecodedByte()
-{
-    QByteArray bytes(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    return Cp1251::Decode(bytes);
-}
-
 // Shows U+0000 to U+001F and U+00A0 by name, so that a failing comparison can be read.
-QString visible(const QString &text)
+QString Visible(const QString &text)
 {
     QString result;
     for (const QChar c : text) {
@@ -30,8 +22,9 @@ QString visible(const QString &text)
     }
     return result;
 }
+
 // A text of `size` characters that puts whatever follows it at the given place of the document.
-QString filler(qsizetype size)
+QString Filler(qsizetype size)
 {
     return QString(size, u'я');
 }
@@ -59,9 +52,9 @@ void TestExactTextBox::textComesBackExactly_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << QString();
-    QTest::newRow("every decoded byte") << everyDecodedByte();
+    QTest::newRow("every decoded byte") << AllByteValuesText();
     QTest::newRow("every decoded byte twice, reversed") << [] {
-        QString text = everyDecodedByte();
+        QString text = AllByteValuesText();
         std::reverse(text.begin(), text.end());
         return QString(text + text);
     }();
@@ -88,7 +81,7 @@ void TestExactTextBox::textComesBackExactly()
 
     ExactTextBox box;
     box.setText(text);
-    QCOMPARE(visible(box.text()), visible(text));
+    QCOMPARE(Visible(box.text()), Visible(text));
     QCOMPARE(box.text(), text);
 }
 
@@ -169,7 +162,7 @@ void TestExactTextBox::typedLineBreakReadsAsCrLf()
     box.moveCursor(QTextCursor::Start);
     QTest::keyClick(&box, Qt::Key_Right);
     QTest::keyClick(&box, key, modifiers);
-    QCOMPARE(visible(box.text()), visible(u"a\r\nb\r\ncd\r\nef"_s));
+    QCOMPARE(Visible(box.text()), Visible(u"a\r\nb\r\ncd\r\nef"_s));
 }
 
 void TestExactTextBox::partsFromAPosition_data()
@@ -190,7 +183,7 @@ void TestExactTextBox::partsFromAPosition_data()
     QTest::newRow("surrogate pair after the position") << u"a"_s << pair + u"b"_s;
     QTest::newRow("first half before, pair after") << QString(high) << pair;
     QTest::newRow("no-break spaces") << u"\u00A0"_s << u"\u00A0 \u00A0"_s;
-    QTest::newRow("a long log before") << filler(100'000) + u"\r\n"_s << record;
+    QTest::newRow("a long log before") << Filler(100'000) + u"\r\n"_s << record;
 
     QRandomGenerator random(2029);
     const QList<QString> parts {u"\r\n"_s, u"\r"_s, u"\n"_s, u"\u00A0"_s, pair, QString(high), u"Имя: "_s, u"x"_s};
@@ -217,13 +210,13 @@ void TestExactTextBox::partsFromAPosition()
     box.setText(before);
     const int position = box.documentEnd();
     box.appendText(appended);
-    QCOMPARE(visible(box.textFrom(position)), visible(appended));
+    QCOMPARE(Visible(box.textFrom(position)), Visible(appended));
     QCOMPARE(box.textFrom(box.documentEnd()), QString());
 
     const QString inserted = u"\r\n Имя: вставка\r\n\r"_s;
     box.insertText(position, inserted);
-    QCOMPARE(visible(box.text()), visible(before + inserted + appended));
-    QCOMPARE(visible(box.textFrom(position)), visible(inserted + appended));
+    QCOMPARE(Visible(box.text()), Visible(before + inserted + appended));
+    QCOMPARE(Visible(box.textFrom(position)), Visible(inserted + appended));
 }
 
 void TestExactTextBox::movedTextIsSetAsAnyOther()
@@ -236,7 +229,7 @@ void TestExactTextBox::movedTextIsSetAsAnyOther()
         QString moved = text;
         moved.detach();
         box.setText(std::move(moved));
-        QCOMPARE(visible(box.text()), visible(text));
+        QCOMPARE(Visible(box.text()), Visible(text));
     }
 }
 

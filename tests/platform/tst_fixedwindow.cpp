@@ -1,8 +1,8 @@
 #include "platform/fixedwindow.h"
+#include "tests/support/mainandtoolwindow.h"
+#include "tests/support/programwindows.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 Q_DECLARE_METATYPE(WindowKind)
@@ -29,7 +29,8 @@ void TestFixedWindow::fixedClientSize_data()
 
 void TestFixedWindow::fixedClientSize()
 {
-    // Guards against a window the player can resize or maximise, or one sized with its frame.
+    // Guards against a window the player can resize or maximise, one sized with its frame, one without its
+    // caption or close box, a minimize box, or one that stays over every other program's.
     QFETCH(WindowKind, kind);
     QFETCH(QSize, clientSize);
 
@@ -41,11 +42,17 @@ void TestFixedWindow::fixedClientSize()
     QCOMPARE(window.minimumSize(), clientSize);
     QCOMPARE(window.maximumSize(), clientSize);
     QCOMPARE(window.isWindow(), true);
+    // The offscreen platform has no window manager to show what the window asks for, so what it is
+    // handed stands for it here; the end-to-end tests read the window manager's own hints.
     const Qt::WindowFlags flags = window.windowFlags();
+    QCOMPARE(window.windowType(), kind == WindowKind::Tool ? Qt::Tool : Qt::Window);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QCOMPARE(window.windowType(), kind == WindowKind::Tool ? Qt::Tool : Qt::Window);
+    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
 }
 
 void TestFixedWindow::programEndsWithItsLastWindow_data()
@@ -61,34 +68,15 @@ void TestFixedWindow::programEndsWithItsLastWindow()
     // Guards against Qt's rule that a tool window keeps no program running once the main window is closed.
     QFETCH(bool, mainClosesFirst);
 
-    QWidget main;
-    MakeFixedWindow(&main, WindowKind::Main, QSize(200, 150));
-    QWidget tool;
-    MakeFixedWindow(&tool, WindowKind::Tool, QSize(100, 80));
-    main.show();
-    tool.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    MainAndToolWindow windows;
+    QVERIFY(QTest::qWaitForWindowExposed(&windows.main));
+    QVERIFY(QTest::qWaitForWindowExposed(&windows.tool));
 
-    QWidget &first = mainClosesFirst ? main : tool;
-    QWidget &second = mainClosesFirst ? tool : main;
-    bool runningAfterFirst = false;
-    bool ranOut = false;
-    QTimer::singleShot(0, &first, [&first] { first.close(); });
-    QTimer::singleShot(100, &second, [&] {
-        runningAfterFirst = true;
-        second.close();
-    });
-    QTimer watchdog; // dies with this test, so that it cannot end a later one
-    watchdog.setSingleShot(true);
-    connect(&watchdog, &QTimer::timeout, this, [&ranOut] {
-        ranOut = true;
-        QCoreApplication::exit(1);
-    });
-    watchdog.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY2(runningAfterFirst, "the program ended with the first window");
-    QVERIFY2(!ranOut, "the program did not end with its last window");
+    QWidget &first = mainClosesFirst ? windows.main : windows.tool;
+    QWidget &second = mainClosesFirst ? windows.tool : windows.main;
+    const ClosedInTurn seen = CloseInTurn(first, second);
+    QVERIFY2(seen.ranOnAfterFirst, "the program ended with the first window");
+    QVERIFY2(seen.endedWithSecond, "the program did not end with its last window");
 }
 
 QTEST_MAIN(TestFixedWindow)

@@ -1,5 +1,7 @@
 #include "platform/lockedfile.h"
 #include "platform/systemreason.h"
+#include "tests/support/bytevalues.h"
+#include "tests/support/filecontent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,30 +25,14 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QByteArray allBytes()
-{
-    QByteArray bytes(256, '\0');
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    return bytes;
-}
-
-void writeFixture(const QString &path, const QByteArray &bytes)
+void WriteFixture(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-struct stat statusOf(const QString &path)
+struct stat StatusOf(const QString &path)
 {
     struct stat status {
     };
@@ -54,24 +40,24 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
-QStringList entriesOf(const QString &folder)
+QStringList EntriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool runningAsRoot()
+bool RunningAsRoot()
 {
     return ::geteuid() == 0;
 }
 
-LockWait noWait()
+LockWait NoWait()
 {
     LockWait wait;
     wait.limit = std::chrono::milliseconds(0);
     return wait;
 }
 
-LockedFile opened(const QString &path, LockedFile::Access access, const LockWait &wait = LockWait())
+LockedFile Opened(const QString &path, LockedFile::Access access, const LockWait &wait = LockWait())
 {
     auto result = LockedFile::open(path, access, wait);
     if (auto *error = std::get_if<FileError>(&result))
@@ -81,7 +67,7 @@ LockedFile opened(const QString &path, LockedFile::Access access, const LockWait
 
 // Runs `body` in a child process as the unprivileged user nobody; its exit code, or -1 when the child
 // could not become that user.
-int asNobody(const std::function<int()> &body)
+int AsNobody(const std::function<int()> &body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -121,8 +107,8 @@ private Q_SLOTS:
     void replaceRefusedByTheFolder();
     void locksExclude_data();
     void locksExclude();
+    void waiterGetsTheLockWhenItIsReleased_data();
     void waiterGetsTheLockWhenItIsReleased();
-    void waiterReopensAFileReplacedMeanwhile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -145,12 +131,12 @@ void TestLockedFile::cleanup()
 void TestLockedFile::readsEveryByte()
 {
     // Guards against a read that stops at a NUL or a CR, or an identity that is not the file's.
-    writeFixture(path(u"rek.log"_s), allBytes().repeated(3));
-    LockedFile file = opened(path(u"rek.log"_s), LockedFile::Access::Read);
+    WriteFixture(path(u"rek.log"_s), AllByteValues().repeated(3));
+    LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Read);
     QCOMPARE(file.size(), 768);
-    QCOMPARE(std::get<QByteArray>(file.read(0, 768)), allBytes().repeated(3));
-    QCOMPARE(std::get<QByteArray>(file.read(700, 1000)), allBytes().repeated(3).mid(700));
-    const struct stat status = statusOf(path(u"rek.log"_s));
+    QCOMPARE(std::get<QByteArray>(file.read(0, 768)), AllByteValues().repeated(3));
+    QCOMPARE(std::get<QByteArray>(file.read(700, 1000)), AllByteValues().repeated(3).mid(700));
+    const struct stat status = StatusOf(path(u"rek.log"_s));
     QCOMPARE(file.identity(), (FileIdentity {quint64(status.st_dev), quint64(status.st_ino)}));
 }
 
@@ -189,7 +175,7 @@ void TestLockedFile::openFailures()
     QFETCH(QString, reason);
 
     if (setup == u"filefolder")
-        writeFixture(path(u"rek"_s), "a file");
+        WriteFixture(path(u"rek"_s), "a file");
     else if (setup != u"nofolder")
         QVERIFY(QDir(m_dir->path()).mkdir(u"rek"_s));
     const QString log = path(u"rek/rek.log"_s);
@@ -200,18 +186,18 @@ void TestLockedFile::openFailures()
     bool octal = false;
     const int mode = setup.toInt(&octal, 8);
     if (octal) {
-        writeFixture(log, "old");
+        WriteFixture(log, "old");
         QCOMPARE(::chmod(QFile::encodeName(log).constData(), mode_t(mode)), 0);
     }
 
-    auto result = LockedFile::open(log, write ? LockedFile::Access::Write : LockedFile::Access::Read, noWait());
+    auto result = LockedFile::open(log, write ? LockedFile::Access::Write : LockedFile::Access::Read, NoWait());
     QVERIFY(std::holds_alternative<FileError>(result));
     const FileError &error = std::get<FileError>(result);
     QCOMPARE(error.path, path(namedPath));
     QCOMPARE(error.reason, reason);
     if (octal) {
         QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0600), 0);
-        QCOMPARE(contentOf(log), QByteArray("old"));
+        QCOMPARE(ContentOf(log), QByteArray("old"));
     }
 }
 
@@ -220,15 +206,15 @@ void TestLockedFile::createsAMissingFileButNoFolder()
     // Guards against a save that cannot make the log a records window lost, or that makes a missing folder.
     QVERIFY(QDir(m_dir->path()).mkdir(u"rek"_s));
     {
-        LockedFile file = opened(path(u"rek/rek.log"_s), LockedFile::Access::Write);
+        LockedFile file = Opened(path(u"rek/rek.log"_s), LockedFile::Access::Write);
         QVERIFY(file.created());
         QVERIFY(!file.append("new"));
         QVERIFY(!file.close());
     }
-    QCOMPARE(contentOf(path(u"rek/rek.log"_s)), QByteArray("new"));
-    QVERIFY(!opened(path(u"rek/rek.log"_s), LockedFile::Access::Write).created());
+    QCOMPARE(ContentOf(path(u"rek/rek.log"_s)), QByteArray("new"));
+    QVERIFY(!Opened(path(u"rek/rek.log"_s), LockedFile::Access::Write).created());
 
-    auto result = LockedFile::open(path(u"gone/rek.log"_s), LockedFile::Access::Write, noWait());
+    auto result = LockedFile::open(path(u"gone/rek.log"_s), LockedFile::Access::Write, NoWait());
     QVERIFY(std::holds_alternative<FileError>(result));
     QCOMPARE(std::get<FileError>(result).path, path(u"gone"_s));
     QVERIFY(!QFileInfo::exists(path(u"gone"_s)));
@@ -246,18 +232,18 @@ void TestLockedFile::refusesALinkOfAnotherUser()
     // Guards against a save through a link that another user put beside the log, which would write the
     // records over a file of that user's choosing with the player's rights.
     QFETCH(bool, write);
-    if (!runningAsRoot())
+    if (!RunningAsRoot())
         QSKIP("only root can make a link that another user owns");
-    writeFixture(path(u"target"_s), "someone's file");
+    WriteFixture(path(u"target"_s), "someone's file");
     QVERIFY(QFile::link(path(u"target"_s), path(u"rek.log"_s)));
     QCOMPARE(::lchown(QFile::encodeName(path(u"rek.log"_s)).constData(), 4321, 4321), 0);
 
     auto result
-        = LockedFile::open(path(u"rek.log"_s), write ? LockedFile::Access::Write : LockedFile::Access::Read, noWait());
+        = LockedFile::open(path(u"rek.log"_s), write ? LockedFile::Access::Write : LockedFile::Access::Read, NoWait());
     QVERIFY(std::holds_alternative<FileError>(result));
     QCOMPARE(std::get<FileError>(result).path, path(u"rek.log"_s));
     QVERIFY(std::get<FileError>(result).reason.contains(u"ссылка"_s));
-    QCOMPARE(contentOf(path(u"target"_s)), QByteArray("someone's file"));
+    QCOMPARE(ContentOf(path(u"target"_s)), QByteArray("someone's file"));
 }
 
 void TestLockedFile::followsTrustedLinks()
@@ -265,19 +251,19 @@ void TestLockedFile::followsTrustedLinks()
     // Guards against a save that replaces a link by a plain file, so that the log it names goes stale, or
     // that stops at the second link of a chain.
     QVERIFY(QDir(m_dir->path()).mkdir(u"scores"_s));
-    writeFixture(path(u"scores/rek.log"_s), "old");
+    WriteFixture(path(u"scores/rek.log"_s), "old");
     QVERIFY(QFile::link(u"scores/rek.log"_s, path(u"first"_s)));
     QVERIFY(QFile::link(path(u"first"_s), path(u"rek.log"_s)));
 
-    LockedFile file = opened(path(u"rek.log"_s), LockedFile::Access::Write);
+    LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
     QCOMPARE(file.filePath(), path(u"scores/rek.log"_s));
     QVERIFY(!file.mayReplace());
     QVERIFY(!file.append(" new"));
     QVERIFY(!file.close());
-    QCOMPARE(contentOf(path(u"scores/rek.log"_s)), QByteArray("old new"));
+    QCOMPARE(ContentOf(path(u"scores/rek.log"_s)), QByteArray("old new"));
     QVERIFY(QFileInfo(path(u"rek.log"_s)).isSymLink());
     QVERIFY(QFileInfo(path(u"first"_s)).isSymLink());
-    QCOMPARE(entriesOf(path(u"scores"_s)), QStringList {u"rek.log"_s});
+    QCOMPARE(EntriesOf(path(u"scores"_s)), QStringList {u"rek.log"_s});
 }
 
 void TestLockedFile::appendAndOverwrite_data()
@@ -285,9 +271,9 @@ void TestLockedFile::appendAndOverwrite_data()
     QTest::addColumn<QByteArray>("old");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("every byte after every byte") << allBytes() << allBytes();
-    QTest::newRow("longer than before") << QByteArray("old") << allBytes().repeated(4000);
-    QTest::newRow("shorter than before") << allBytes() << QByteArray("short");
+    QTest::newRow("every byte after every byte") << AllByteValues() << AllByteValues();
+    QTest::newRow("longer than before") << QByteArray("old") << AllByteValues().repeated(4000);
+    QTest::newRow("shorter than before") << AllByteValues() << QByteArray("short");
     QTest::newRow("empty") << QByteArray("old") << QByteArray();
 }
 
@@ -297,20 +283,20 @@ void TestLockedFile::appendAndOverwrite()
     // content's tail behind a shorter one.
     QFETCH(QByteArray, old);
     QFETCH(QByteArray, bytes);
-    writeFixture(path(u"rek.log"_s), old);
-    const struct stat before = statusOf(path(u"rek.log"_s));
+    WriteFixture(path(u"rek.log"_s), old);
+    const struct stat before = StatusOf(path(u"rek.log"_s));
     {
-        LockedFile file = opened(path(u"rek.log"_s), LockedFile::Access::Write);
+        LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
         QVERIFY(!file.append(bytes));
         QCOMPARE(file.size(), old.size() + bytes.size());
     }
-    QCOMPARE(contentOf(path(u"rek.log"_s)), old + bytes);
+    QCOMPARE(ContentOf(path(u"rek.log"_s)), old + bytes);
     {
-        LockedFile file = opened(path(u"rek.log"_s), LockedFile::Access::Write);
+        LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
         QVERIFY(!file.overwrite(bytes));
     }
-    QCOMPARE(contentOf(path(u"rek.log"_s)), bytes);
-    QCOMPARE(statusOf(path(u"rek.log"_s)).st_ino, before.st_ino);
+    QCOMPARE(ContentOf(path(u"rek.log"_s)), bytes);
+    QCOMPARE(StatusOf(path(u"rek.log"_s)).st_ino, before.st_ino);
 }
 
 void TestLockedFile::failedAppendIsCutBack_data()
@@ -328,8 +314,8 @@ void TestLockedFile::failedAppendIsCutBack()
     // Guards against an append that a size limit or a full disk cuts short and that leaves its first part
     // at the end of the log, or that is taken for success.
     QFETCH(qsizetype, appended);
-    const QByteArray old = allBytes().repeated(8);
-    writeFixture(path(u"rek.log"_s), old);
+    const QByteArray old = AllByteValues().repeated(8);
+    WriteFixture(path(u"rek.log"_s), old);
     const QString target = path(u"rek.log"_s);
 
     const pid_t child = ::fork();
@@ -353,35 +339,35 @@ void TestLockedFile::failedAppendIsCutBack()
     QVERIFY2(WEXITSTATUS(status) != 1, "the append reported success for a write that failed");
     QVERIFY2(WEXITSTATUS(status) != 2, "the failure does not give the system's reason");
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(contentOf(target), old);
+    QCOMPARE(ContentOf(target), old);
 }
 
 void TestLockedFile::replaceKeepsOwnerGroupAndMode()
 {
     // Guards against a replacement that hands the log to whoever saved it, or gives it the mode of a new
     // file, so that its other players can no longer save.
-    writeFixture(path(u"rek.log"_s), "old");
+    WriteFixture(path(u"rek.log"_s), "old");
     const QByteArray name = QFile::encodeName(path(u"rek.log"_s));
     QCOMPARE(::chmod(name.constData(), 0640), 0);
-    if (runningAsRoot())
+    if (RunningAsRoot())
         QCOMPARE(::chown(name.constData(), 4321, 4322), 0);
-    const struct stat before = statusOf(path(u"rek.log"_s));
+    const struct stat before = StatusOf(path(u"rek.log"_s));
 
-    LockedFile file = opened(path(u"rek.log"_s), LockedFile::Access::Write);
+    LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
     QVERIFY(file.mayReplace());
     bool refused = true;
-    QVERIFY(!file.replace(allBytes(), refused));
+    QVERIFY(!file.replace(AllByteValues(), refused));
     QVERIFY(!refused);
-    const struct stat after = statusOf(path(u"rek.log"_s));
+    const struct stat after = StatusOf(path(u"rek.log"_s));
     QCOMPARE(file.identity(), (FileIdentity {quint64(after.st_dev), quint64(after.st_ino)}));
     QVERIFY(!file.close());
 
-    QCOMPARE(contentOf(path(u"rek.log"_s)), allBytes());
+    QCOMPARE(ContentOf(path(u"rek.log"_s)), AllByteValues());
     QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
-    QCOMPARE(entriesOf(m_dir->path()), QStringList {u"rek.log"_s});
+    QCOMPARE(EntriesOf(m_dir->path()), QStringList {u"rek.log"_s});
 }
 
 void TestLockedFile::mayReplace_data()
@@ -404,10 +390,10 @@ void TestLockedFile::mayReplace()
     QFETCH(QString, setup);
     QFETCH(bool, otherUser);
     QFETCH(bool, expected);
-    if (otherUser && !runningAsRoot())
+    if (otherUser && !RunningAsRoot())
         QSKIP("needs root to act as another user");
     const QString log = path(u"rek.log"_s);
-    writeFixture(log, "old");
+    WriteFixture(log, "old");
     QCOMPARE(::chmod(QFile::encodeName(log).constData(), 0666), 0);
     QString opened = log;
     if (setup == u"hardlink")
@@ -423,20 +409,20 @@ void TestLockedFile::mayReplace()
         auto result = LockedFile::open(opened, LockedFile::Access::Write, LockWait());
         return std::holds_alternative<LockedFile>(result) ? int(std::get<LockedFile>(result).mayReplace()) : 2;
     };
-    QCOMPARE(otherUser ? asNobody(check) : check(), int(expected));
+    QCOMPARE(otherUser ? AsNobody(check) : check(), int(expected));
 }
 
 void TestLockedFile::replaceRefusedByTheFolder()
 {
     // Guards against a replacement that fails outright where the caller could still write in place.
-    if (!runningAsRoot())
+    if (!RunningAsRoot())
         QSKIP("needs root to act as another user");
     QVERIFY(QDir(m_dir->path()).mkdir(u"rek"_s));
     const QString log = path(u"rek/rek.log"_s);
-    writeFixture(log, "old");
+    WriteFixture(log, "old");
     QCOMPARE(::chown(QFile::encodeName(log).constData(), 65534, 65534), 0);
     QCOMPARE(::chmod(QFile::encodeName(path(u"rek"_s)).constData(), 0755), 0);
-    const int result = asNobody([&log] {
+    const int result = AsNobody([&log] {
         auto opened = LockedFile::open(log, LockedFile::Access::Write, LockWait());
         if (!std::holds_alternative<LockedFile>(opened))
             return 2;
@@ -445,8 +431,8 @@ void TestLockedFile::replaceRefusedByTheFolder()
         return error ? 3 : refused ? 0 : 1;
     });
     QCOMPARE(result, 0);
-    QCOMPARE(contentOf(log), QByteArray("old"));
-    QCOMPARE(entriesOf(path(u"rek"_s)), QStringList {u"rek.log"_s});
+    QCOMPARE(ContentOf(log), QByteArray("old"));
+    QCOMPARE(EntriesOf(path(u"rek"_s)), QStringList {u"rek.log"_s});
 }
 
 void TestLockedFile::locksExclude_data()
@@ -468,12 +454,12 @@ void TestLockedFile::locksExclude()
     QFETCH(bool, firstWrites);
     QFETCH(bool, secondWrites);
     QFETCH(bool, secondGetsIt);
-    writeFixture(path(u"rek.log"_s), "old");
+    WriteFixture(path(u"rek.log"_s), "old");
     const auto access = [](bool write) {
         return write ? LockedFile::Access::Write : LockedFile::Access::Read;
     };
 
-    const LockedFile first = opened(path(u"rek.log"_s), access(firstWrites));
+    const LockedFile first = Opened(path(u"rek.log"_s), access(firstWrites));
     int waited = 0;
     LockWait wait;
     wait.limit = std::chrono::milliseconds(200);
@@ -492,38 +478,35 @@ void TestLockedFile::locksExclude()
     }
 }
 
-void TestLockedFile::waiterGetsTheLockWhenItIsReleased()
+void TestLockedFile::waiterGetsTheLockWhenItIsReleased_data()
 {
-    // Guards against a save that gives up while the other program's save ends within the wait.
-    writeFixture(path(u"rek.log"_s), "old");
-    std::optional<LockedFile> first = opened(path(u"rek.log"_s), LockedFile::Access::Write);
-    LockWait wait;
-    wait.limit = std::chrono::minutes(1);
-    wait.whileWaiting = [&first] {
-        first.reset();
-    };
-    auto second = LockedFile::open(path(u"rek.log"_s), LockedFile::Access::Write, wait);
-    QVERIFY(std::holds_alternative<LockedFile>(second));
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("released") << false;
+    QTest::newRow("the file replaced by a new one, then released") << true;
 }
 
-void TestLockedFile::waiterReopensAFileReplacedMeanwhile()
+void TestLockedFile::waiterGetsTheLockWhenItIsReleased()
 {
-    // Guards against a save that, having waited while another program replaced the log by a new file,
-    // writes to the old one, which no name leads to any more.
-    writeFixture(path(u"rek.log"_s), "old");
-    std::optional<LockedFile> first = opened(path(u"rek.log"_s), LockedFile::Access::Write);
+    // Guards against a save that gives up while the other program's save ends within the wait, or that,
+    // having waited while another program replaced the log by a new file, writes to the old one, which
+    // no name leads to any more.
+    QFETCH(bool, replaced);
+    WriteFixture(path(u"rek.log"_s), "old");
+    std::optional<LockedFile> first = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
     LockWait wait;
     wait.limit = std::chrono::minutes(1);
-    wait.whileWaiting = [&first] {
+    wait.whileWaiting = [&first, replaced] {
         if (!first)
             return;
         bool refused = false;
-        QVERIFY(!first->replace("new", refused));
+        if (replaced)
+            QVERIFY(!first->replace("new", refused));
         first.reset();
     };
     auto second = LockedFile::open(path(u"rek.log"_s), LockedFile::Access::Write, wait);
     QVERIFY(std::holds_alternative<LockedFile>(second));
-    QCOMPARE(std::get<QByteArray>(std::get<LockedFile>(second).read(0, 10)), QByteArray("new"));
+    QCOMPARE(std::get<QByteArray>(std::get<LockedFile>(second).read(0, 10)), QByteArray(replaced ? "new" : "old"));
 }
 
 QTEST_GUILESS_MAIN(TestLockedFile)

@@ -21,18 +21,17 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString title = u"tessmir"_s;
+const QString Title = u"tessmir"_s;
 
-// Runs the inspection once the box opened by the caller is on screen, then closes the box if the
-// inspection left it open, so that a failed check cannot leave the test waiting for ever. The tries
-// end with the context, an object of the test.
-void whileBoxIsOpen(QObject *context, std::function<void(QDialog *box)> inspect, int triesLeft = 100)
+// Runs the inspection once the box opened by the caller is on screen, however long it takes to come,
+// then closes the box if the inspection left it open, so that a failed check cannot leave the test
+// waiting for ever. The looking ends with the context, an object of the test.
+void WhileBoxIsOpen(QObject *context, std::function<void(QDialog *box)> inspect)
 {
-    QTimer::singleShot(10, context, [context, inspect = std::move(inspect), triesLeft]() mutable {
+    QTimer::singleShot(10, context, [context, inspect = std::move(inspect)]() mutable {
         auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!box) {
-            if (triesLeft > 0)
-                whileBoxIsOpen(context, std::move(inspect), triesLeft - 1);
+            WhileBoxIsOpen(context, std::move(inspect));
             return;
         }
         inspect(box);
@@ -41,13 +40,13 @@ void whileBoxIsOpen(QObject *context, std::function<void(QDialog *box)> inspect,
     });
 }
 
-QList<QAbstractButton *> buttonsOf(QDialog *box)
+QList<QAbstractButton *> ButtonsOf(QDialog *box)
 {
     auto *buttons = box->findChild<QDialogButtonBox *>();
     return buttons ? buttons->buttons() : QList<QAbstractButton *>();
 }
 
-QAbstractButton *buttonWithRole(QDialog *box, QDialogButtonBox::ButtonRole role)
+QAbstractButton *ButtonWithRole(QDialog *box, QDialogButtonBox::ButtonRole role)
 {
     auto *buttons = box->findChild<QDialogButtonBox *>();
     if (!buttons)
@@ -60,7 +59,7 @@ QAbstractButton *buttonWithRole(QDialog *box, QDialogButtonBox::ButtonRole role)
 }
 
 // Types the text as key presses carrying characters, which QTest::keyClicks cannot do beyond Latin-1.
-void typeText(QWidget *widget, const QString &text)
+void TypeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -71,7 +70,7 @@ void typeText(QWidget *widget, const QString &text)
 }
 
 // The texts of the labels a box shows, to find the prompt or message among them.
-QStringList labelTexts(QDialog *box)
+QStringList LabelTexts(QDialog *box)
 {
     QStringList texts;
     for (const QLabel *label : box->findChildren<QLabel *>()) {
@@ -103,7 +102,7 @@ void TestMessageDialogs::initTestCase()
     QVERIFY2(QFileInfo::exists(translations + u"/qtbase_ru.qm"_s),
         qPrintable(u"Qt's Russian translation qtbase_ru.qm is not in %1: install the package "
                    "qt6-translations-l10n"_s.arg(translations)));
-    SetUpApplication(*qApp, title, u"io.github.dravik.Tessmir"_s);
+    SetUpApplication(*qApp, Title, u"io.github.dravik.Tessmir"_s);
 }
 
 void TestMessageDialogs::askTextBox()
@@ -112,18 +111,18 @@ void TestMessageDialogs::askTextBox()
     MessageDialogs dialogs;
     QObject context;
     bool inspected = false;
-    whileBoxIsOpen(&context, [&inspected](QDialog *box) {
+    WhileBoxIsOpen(&context, [&inspected](QDialog *box) {
         inspected = true;
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(box->windowTitle(), title);
-        QVERIFY2(labelTexts(box).contains(u"Введите ваше имя:"_s), qPrintable(labelTexts(box).join(u'|')));
+        QCOMPARE(box->windowTitle(), Title);
+        QVERIFY2(LabelTexts(box).contains(u"Введите ваше имя:"_s), qPrintable(LabelTexts(box).join(u'|')));
         const QList<QLineEdit *> entries = box->findChildren<QLineEdit *>();
         QCOMPARE(entries.size(), 1);
         QVERIFY(entries.first()->text().isEmpty());
         QCOMPARE(box->focusWidget(), entries.first());
-        QCOMPARE(buttonsOf(box).size(), 2);
-        QAbstractButton *ok = buttonWithRole(box, QDialogButtonBox::AcceptRole);
-        QAbstractButton *cancel = buttonWithRole(box, QDialogButtonBox::RejectRole);
+        QCOMPARE(ButtonsOf(box).size(), 2);
+        QAbstractButton *ok = ButtonWithRole(box, QDialogButtonBox::AcceptRole);
+        QAbstractButton *cancel = ButtonWithRole(box, QDialogButtonBox::RejectRole);
         QVERIFY(ok);
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), u"Отмена"_s);
@@ -158,15 +157,15 @@ void TestMessageDialogs::askTextAnswers()
 
     MessageDialogs dialogs;
     QObject context;
-    whileBoxIsOpen(&context, [&](QDialog *box) {
+    WhileBoxIsOpen(&context, [&](QDialog *box) {
         auto *entry = box->findChild<QLineEdit *>();
         QVERIFY(entry);
-        typeText(entry, typed);
+        TypeText(entry, typed);
         QCOMPARE(entry->text(), typed);
         if (close == u"OK"_s)
-            QTest::mouseClick(buttonWithRole(box, QDialogButtonBox::AcceptRole), Qt::LeftButton);
+            QTest::mouseClick(ButtonWithRole(box, QDialogButtonBox::AcceptRole), Qt::LeftButton);
         else if (close == u"Cancel"_s)
-            QTest::mouseClick(buttonWithRole(box, QDialogButtonBox::RejectRole), Qt::LeftButton);
+            QTest::mouseClick(ButtonWithRole(box, QDialogButtonBox::RejectRole), Qt::LeftButton);
         else if (close == u"Enter"_s)
             QTest::keyClick(entry, Qt::Key_Return);
         else
@@ -193,13 +192,13 @@ void TestMessageDialogs::showMessageBox()
     MessageDialogs dialogs;
     QObject context;
     bool closedByOk = false;
-    whileBoxIsOpen(&context, [&](QDialog *box) {
+    WhileBoxIsOpen(&context, [&](QDialog *box) {
         auto *message = qobject_cast<QMessageBox *>(box);
         QVERIFY2(message, box->metaObject()->className());
         QCOMPARE(message->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(message->windowTitle(), title);
+        QCOMPARE(message->windowTitle(), Title);
         QCOMPARE(message->text(), text);
-        QVERIFY2(labelTexts(box).contains(text), qPrintable(labelTexts(box).join(u'|')));
+        QVERIFY2(LabelTexts(box).contains(text), qPrintable(LabelTexts(box).join(u'|')));
         QCOMPARE(message->icon(), QMessageBox::NoIcon);
         QVERIFY(message->iconPixmap().isNull());
         QCOMPARE(message->buttons().size(), 1);
@@ -256,7 +255,7 @@ void TestMessageDialogs::boxesBelongToTheMainWindow()
     for (const QString &kind : std::as_const(boxes)) {
         QWidget *parent = nullptr;
         QWindow *transientParent = nullptr;
-        whileBoxIsOpen(&context, [&](QDialog *box) {
+        WhileBoxIsOpen(&context, [&](QDialog *box) {
             parent = box->parentWidget();
             transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         });

@@ -1,15 +1,17 @@
-#include "grid/gridwindow.h"
-#include "number/numberwindow.h"
 #include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "platform/lockedfile.h"
 #include "platform/systemreason.h"
-#include "records/addrecord.h"
 #include "records/failuremessage.h"
 #include "records/recordline.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
-#include "tests/support/scripteddialogs.h"
+#include "tests/support/bytevalues.h"
+#include "tests/support/filecontent.h"
+#include "tests/support/form2windows.h"
+#include "tests/support/growthwin.h"
+#include "tests/support/standinprogram.h"
+#include "tests/support/standinrecords.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QApplication>
@@ -25,66 +27,16 @@
 
 #include <cerrno>
 
-#include <cerrno>
-
 using namespace Qt::StringLiterals;
 
 namespace
 {
 const QString Prompt = u"Введите ваше имя:"_s;
-const QString Square = GridWindow::DetailLabel.toString();
-const QString Number = NumberWindow::DetailLabel.toString();
-
-QList<QWidget *> Form2Windows()
-{
-    QList<QWidget *> found;
-    const QList<QWidget *> all = QApplication::topLevelWidgets();
-    for (QWidget *w : all) {
-        if (w->objectName() == u"Form2"_s)
-            found.append(w);
-    }
-    return found;
-}
-
-void CloseByPlayer(QWidget *window)
-{
-    QVERIFY(window->close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QByteArray ContentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QByteArray Bytes(const QString &text)
 {
     return Cp1251::Encode(text);
 }
-
-QByteArray AllByteValues()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
-
-// One program's records: the dialogs, the holder and the main window's Command1.
-struct Program {
-    explicit Program(const RecordsWindowSettings &settings = GridWindow::RecordsSettings)
-        : holder(settings, dialogs) { }
-
-    bool Win(const QString &attempts, int value, const QString &label = Square)
-    {
-        return AddRecord(holder, dialogs, command1, attempts, label, std::int16_t(value));
-    }
-
-    ScriptedDialogs dialogs;
-    RecordsWindowHolder holder;
-    QPushButton command1;
-};
 } // namespace
 
 class TestAddRecord : public QObject
@@ -93,7 +45,6 @@ class TestAddRecord : public QObject
 
 private Q_SLOTS:
     void cleanup();
-    void detailLabelsOfBothGames();
     void firstWinReadsBeforeAskingAndShowsAfter();
     void openWindowIsNotReadAgain();
     void growth_data();
@@ -121,16 +72,9 @@ private Q_SLOTS:
 
 void TestAddRecord::cleanup()
 {
-    const QList<QWidget *> left = Form2Windows();
-    for (QWidget *w : left)
-        CloseByPlayer(w);
-}
-
-void TestAddRecord::detailLabelsOfBothGames()
-{
-    // Guards against a detail label of either game with a wrong letter or space.
-    QCOMPARE(Bytes(Square).toHex(' '), QByteArray("20 ca e2 e0 e4 f0 e0 f2 3a 20"));
-    QCOMPARE(Bytes(Number).toHex(' '), QByteArray("20 d7 e8 f1 eb ee 3a 20"));
+    const QList<RecordsWindow *> left = Form2Windows();
+    for (RecordsWindow *window : left)
+        QVERIFY(CloseByPlayer(window));
 }
 
 void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
@@ -138,7 +82,7 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     // Guards against steps out of order: the file read after the prompt, or the window shown before it.
     const QByteArray old = Bytes(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n"_s);
     const TempAppFolder folder(old);
-    Program program;
+    StandInProgram program;
     program.dialogs.answers = QStringList {u"Игрок"_s};
 
     bool existedHidden = false;
@@ -152,7 +96,7 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
         folder.writeLog("written while the name was asked");
     };
 
-    QVERIFY(program.Win(u"7"_s, 12));
+    QVERIFY(program.win(u"7"_s, 12));
 
     QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
     // The file changed while the name was asked: what it held is kept, and the message says where.
@@ -168,7 +112,7 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     RecordsWindow *window = program.holder.existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
+    const QString line = RecordLine(u"Игрок"_s, u"7"_s, SquareLabel, 12);
     QCOMPARE(window->Text1()->text(), Cp1251::Decode(old) + line);
     QVERIFY(!program.command1.isEnabled());
     QCOMPARE(folder.logBytes(), old + Bytes(line) + "\r\n");
@@ -179,33 +123,22 @@ void TestAddRecord::openWindowIsNotReadAgain()
 {
     // Guards against a win that reloads an open window, losing what it held, or makes a second window.
     const TempAppFolder folder(QByteArray("\r\n"));
-    Program program(NumberWindow::RecordsSettings);
+    StandInProgram program(ReadOnlyRecords);
     QVERIFY(program.holder.show());
     RecordsWindow *window = program.holder.existing();
     folder.writeLog("changed by the other program");
 
-    QVERIFY(program.Win(u"0"_s, 10000, Number));
+    QVERIFY(program.win(u"0"_s, 10000, NumberLabel));
     QCOMPARE(program.holder.existing(), window);
     QCOMPARE(Form2Windows().size(), 1);
-    QCOMPARE(folder.logBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, Number, 10000)) + "\r\n");
+    QCOMPARE(folder.logBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, NumberLabel, 10000)) + "\r\n");
     QCOMPARE(TempAppFolder::copies().size(), 1);
     QCOMPARE(ContentOf(TempAppFolder::copies().first()), QByteArray("changed by the other program"));
 }
 
 void TestAddRecord::growth_data()
 {
-    // "1".."3" win with that record; "|" closes the records window in between.
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QByteArray>("expected");
-
-    const QByteArray crlf("\r\n");
-    const QByteArray r1 = Bytes(u" Имя: p1 Попыток: 1 Квадрат: 1"_s);
-    const QByteArray r2 = Bytes(u" Имя: p2 Попыток: 2 Квадрат: 2"_s);
-    const QByteArray r3 = Bytes(u" Имя: p3 Попыток: 3 Квадрат: 3"_s);
-    QTest::newRow("one window open throughout") << u"123"_s << crlf + r1 + crlf + r2 + crlf + r3 + crlf;
-    QTest::newRow("window anew for each win") << u"1|2|3"_s << crlf + r1 + crlf + crlf + r2 + crlf + crlf + r3 + crlf;
-    QTest::newRow("mixed: closed after two") << u"12|3"_s << crlf + r1 + crlf + r2 + crlf + crlf + r3 + crlf;
-    QTest::newRow("mixed: closed after one") << u"1|23"_s << crlf + r1 + crlf + crlf + r2 + crlf + r3 + crlf;
+    AddGrowthRows();
 }
 
 void TestAddRecord::growth()
@@ -215,17 +148,17 @@ void TestAddRecord::growth()
     QFETCH(QByteArray, expected);
 
     const TempAppFolder folder;
-    Program program;
-    for (const QChar step : script) {
-        if (step == u'|') {
-            CloseByPlayer(program.holder.existing());
-            QVERIFY(!program.holder.existing());
-        } else {
-            const QString n(step);
-            program.dialogs.answers = QStringList {u"p"_s + n};
-            QVERIFY(program.Win(n, step.digitValue()));
-        }
-    }
+    StandInProgram program;
+    // The player closes the records window, and the next win makes it anew from the log.
+    const auto closeWindow = [&program] {
+        if (RecordsWindow *window = program.holder.existing())
+            QVERIFY(CloseByPlayer(window));
+        QVERIFY(!program.holder.existing());
+    };
+    PlayGrowthScript(script, closeWindow, [&program](const GrowthWin &win) {
+        program.dialogs.answers = QStringList {win.name};
+        QVERIFY(program.win(win.attempts, win.square));
+    });
     QCOMPARE(folder.logBytes(), expected);
 }
 
@@ -251,10 +184,10 @@ void TestAddRecord::exactBytesGoBackWithTheRecord()
     QFETCH(QByteArray, bytes);
 
     const TempAppFolder folder(bytes);
-    Program program;
+    StandInProgram program;
     program.dialogs.answers = QStringList {u"Игрок"_s};
-    QVERIFY(program.Win(u"7"_s, 12));
-    QCOMPARE(folder.logBytes(), bytes + Bytes(RecordLine(u"Игрок"_s, u"7"_s, Square, 12)) + "\r\n");
+    QVERIFY(program.win(u"7"_s, 12));
+    QCOMPARE(folder.logBytes(), bytes + Bytes(RecordLine(u"Игрок"_s, u"7"_s, SquareLabel, 12)) + "\r\n");
 }
 
 void TestAddRecord::emptyName_data()
@@ -271,9 +204,9 @@ void TestAddRecord::emptyName()
     QFETCH(QStringList, answers);
 
     const TempAppFolder folder;
-    Program program;
+    StandInProgram program;
     program.dialogs.answers = answers;
-    QVERIFY(program.Win(u"3"_s, 5));
+    QVERIFY(program.win(u"3"_s, 5));
 
     QCOMPARE(program.dialogs.prompts.size(), 1);
     QVERIFY(program.holder.existing()->isVisible());
@@ -285,7 +218,7 @@ void TestAddRecord::editsGoWithTheNextRecord()
 {
     // Guards against tessmir's edits of the records box lost at the next win, or a typed break not CR LF.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
-    Program program(GridWindow::RecordsSettings);
+    StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
     ExactTextBox *box = program.holder.existing()->Text1();
     QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
@@ -297,8 +230,9 @@ void TestAddRecord::editsGoWithTheNextRecord()
     QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s));
 
     program.dialogs.answers = QStringList {u"e"_s};
-    QVERIFY(program.Win(u"2"_s, 4));
-    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: abc\r\nd"_s + RecordLine(u"e"_s, u"2"_s, Square, 4) + u"\r\n"_s));
+    QVERIFY(program.win(u"2"_s, 4));
+    QCOMPARE(
+        folder.logBytes(), Bytes(u"\r\n Имя: abc\r\nd"_s + RecordLine(u"e"_s, u"2"_s, SquareLabel, 4) + u"\r\n"_s));
 }
 
 void TestAddRecord::editsAreDroppedWhenClosedFirst()
@@ -306,31 +240,31 @@ void TestAddRecord::editsAreDroppedWhenClosedFirst()
     // Guards against edits saved at closing, or kept for the next window.
     const QByteArray old = Bytes(u"\r\n Имя: a"_s);
     const TempAppFolder folder(old);
-    Program program(GridWindow::RecordsSettings);
+    StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
     ExactTextBox *box = program.holder.existing()->Text1();
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, u"bc"_s);
-    CloseByPlayer(program.holder.existing());
+    QVERIFY(CloseByPlayer(program.holder.existing()));
     QCOMPARE(folder.logBytes(), old);
     QVERIFY(program.dialogs.events.isEmpty());
 
     program.dialogs.answers = QStringList {u"e"_s};
-    QVERIFY(program.Win(u"2"_s, 4));
-    QCOMPARE(folder.logBytes(), old + Bytes(RecordLine(u"e"_s, u"2"_s, Square, 4)) + "\r\n");
+    QVERIFY(program.win(u"2"_s, 4));
+    QCOMPARE(folder.logBytes(), old + Bytes(RecordLine(u"e"_s, u"2"_s, SquareLabel, 4)) + "\r\n");
 }
 
 void TestAddRecord::appendsWithoutSettingTheWholeText()
 {
     // Guards against a record entered by setting the box's whole text again, which is slow for a large log.
     const TempAppFolder folder(QByteArray(2000, 'x') + "\r\n");
-    Program program;
+    StandInProgram program;
     RecordsWindow *window = program.holder.obtain();
     QVERIFY(window);
     const int oldLength = window->Text1()->document()->characterCount();
     QSignalSpy changes(window->Text1()->document(), &QTextDocument::contentsChange);
 
-    QVERIFY(program.Win(u"1"_s, 1));
+    QVERIFY(program.win(u"1"_s, 1));
     QVERIFY(!changes.isEmpty());
     for (const QList<QVariant> &change : std::as_const(changes)) {
         QCOMPARE(change.at(1).toInt(), 0); // nothing removed
@@ -355,10 +289,10 @@ void TestAddRecord::failedLoadEndsBeforeThePrompt()
     QFETCH(bool, enabled);
 
     const TempAppFolder folder(QByteArray(), log);
-    Program program;
+    StandInProgram program;
     program.command1.setEnabled(enabled);
 
-    QVERIFY(!program.Win(u"7"_s, 12));
+    QVERIFY(!program.win(u"7"_s, 12));
 
     QVERIFY(program.dialogs.prompts.isEmpty());
     QCOMPARE(program.dialogs.messages.size(), 1);
@@ -389,7 +323,7 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
 
     const QByteArray old = Bytes(u"\r\n Имя: old"_s);
     const TempAppFolder folder(old);
-    Program program;
+    StandInProgram program;
     QVERIFY(program.holder.obtain());
     if (removeFolder)
         QVERIFY(QDir(folder.path() + u"/rek"_s).removeRecursively());
@@ -397,9 +331,9 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
         QVERIFY(QFile::setPermissions(folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     program.dialogs.answers = QStringList {u"Игрок"_s};
 
-    QVERIFY(!program.Win(u"7"_s, 12));
+    QVERIFY(!program.win(u"7"_s, 12));
 
-    const QString line = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
+    const QString line = RecordLine(u"Игрок"_s, u"7"_s, SquareLabel, 12);
     RecordsWindow *window = program.holder.existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -423,12 +357,12 @@ void TestAddRecord::deletedFileIsCreatedAnew()
 {
     // Guards against a save that needs the old file: the open window's whole text is written anew.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
-    Program program;
+    StandInProgram program;
     QVERIFY(program.holder.show());
     QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(program.Win(u"1"_s, 2));
-    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, Square, 2) + u"\r\n"_s));
+    QVERIFY(program.win(u"1"_s, 2));
+    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, SquareLabel, 2) + u"\r\n"_s));
 }
 
 void TestAddRecord::twoProgramsKeepEveryRecord_data()
@@ -446,21 +380,21 @@ void TestAddRecord::twoProgramsKeepEveryRecord()
     QFETCH(bool, secondIsVorlek);
     const QByteArray old = Bytes(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n"_s);
     const TempAppFolder folder(old);
-    Program first(GridWindow::RecordsSettings);
-    Program second(secondIsVorlek ? NumberWindow::RecordsSettings : GridWindow::RecordsSettings);
-    const QString secondLabel = secondIsVorlek ? Number : Square;
+    StandInProgram first(EditableRecords);
+    StandInProgram second(secondIsVorlek ? ReadOnlyRecords : EditableRecords);
+    const QString secondLabel = secondIsVorlek ? NumberLabel : SquareLabel;
     QVERIFY(first.holder.show());
     QVERIFY(second.holder.show());
 
     QStringList lines;
     for (int round = 1; round <= 3; ++round) {
         first.dialogs.answers = QStringList {u"first%1"_s.arg(round)};
-        QVERIFY(first.Win(QString::number(round), round));
-        lines.append(RecordLine(u"first%1"_s.arg(round), QString::number(round), Square, std::int16_t(round)));
+        QVERIFY(first.win(QString::number(round), round));
+        lines.append(RecordLine(u"first%1"_s.arg(round), QString::number(round), SquareLabel, std::int16_t(round)));
         QCOMPARE(first.holder.existing()->Text1()->text() + u"\r\n"_s, Cp1251::Decode(folder.logBytes()));
 
         second.dialogs.answers = QStringList {u"second%1"_s.arg(round)};
-        QVERIFY(second.Win(QString::number(round), 100 + round, secondLabel));
+        QVERIFY(second.win(QString::number(round), 100 + round, secondLabel));
         lines.append(
             RecordLine(u"second%1"_s.arg(round), QString::number(round), secondLabel, std::int16_t(100 + round)));
         QCOMPARE(second.holder.existing()->Text1()->text() + u"\r\n"_s, Cp1251::Decode(folder.logBytes()));
@@ -489,8 +423,8 @@ void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
     // Guards against a tessmir whose player edited the box saving its text over the record that vorlek
     // saved meanwhile, or putting that record after its own.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
-    Program tessmir(GridWindow::RecordsSettings);
-    Program vorlek(NumberWindow::RecordsSettings);
+    StandInProgram tessmir(EditableRecords);
+    StandInProgram vorlek(ReadOnlyRecords);
     QVERIFY(tessmir.holder.show());
     QVERIFY(vorlek.holder.show());
     ExactTextBox *box = tessmir.holder.existing()->Text1();
@@ -500,13 +434,13 @@ void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
     QTest::keyClicks(box, u"edit"_s);
 
     vorlek.dialogs.answers = QStringList {u"v"_s};
-    QVERIFY(vorlek.Win(u"5"_s, 500, Number));
+    QVERIFY(vorlek.win(u"5"_s, 500, NumberLabel));
     tessmir.dialogs.answers = QStringList {u"t"_s};
-    QVERIFY(tessmir.Win(u"6"_s, 6));
+    QVERIFY(tessmir.win(u"6"_s, 6));
 
     // Both records are each window's first since its load, so each follows an empty line.
-    const QString expected = u"edit\r\n Имя: a\r\n"_s + RecordLine(u"v"_s, u"5"_s, Number, 500) + u"\r\n"_s
-        + RecordLine(u"t"_s, u"6"_s, Square, 6);
+    const QString expected = u"edit\r\n Имя: a\r\n"_s + RecordLine(u"v"_s, u"5"_s, NumberLabel, 500) + u"\r\n"_s
+        + RecordLine(u"t"_s, u"6"_s, SquareLabel, 6);
     QCOMPARE(Cp1251::Decode(folder.logBytes()), expected + u"\r\n"_s);
     QCOMPARE(box->text(), expected);
     QVERIFY(tessmir.dialogs.messages.isEmpty());
@@ -517,7 +451,7 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     // Guards against Ctrl+Z in tessmir's records box taking back the loaded text or the record just saved,
     // which the next save would then write as the player's edit.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
-    Program program(GridWindow::RecordsSettings);
+    StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
     RecordsWindow *window = program.holder.existing();
     ExactTextBox *box = window->Text1();
@@ -527,8 +461,8 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     QCOMPARE(box->text(), u"\r\n Имя: a"_s);
 
     program.dialogs.answers = QStringList {u"b"_s};
-    QVERIFY(program.Win(u"1"_s, 2));
-    const QString saved = u"\r\n Имя: a"_s + RecordLine(u"b"_s, u"1"_s, Square, 2);
+    QVERIFY(program.win(u"1"_s, 2));
+    const QString saved = u"\r\n Имя: a"_s + RecordLine(u"b"_s, u"1"_s, SquareLabel, 2);
     QCOMPARE(box->text(), saved);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(box->text(), saved);
@@ -548,17 +482,18 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
     // Guards against a save that waits for ever while another program holds the log, lets the player close
     // the records window with its record meanwhile, reports nothing, or loses the record at the next win.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
-    Program program(NumberWindow::RecordsSettings);
+    StandInProgram program(ReadOnlyRecords);
     QVERIFY(program.holder.show());
     RecordsWindow *window = program.holder.existing();
-    const QString first = RecordLine(u"b"_s, u"1"_s, Number, 10);
+    const QString first = RecordLine(u"b"_s, u"1"_s, NumberLabel, 10);
     {
         auto other = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
         QVERIFY(std::holds_alternative<LockedFile>(other));
         bool closedWhileWaiting = true;
-        QTimer::singleShot(100, window, [&] { closedWhileWaiting = window->close(); });
+        // The first event that the save lets through while it waits for the lock.
+        QTimer::singleShot(0, window, [&] { closedWhileWaiting = window->close(); });
         program.dialogs.answers = QStringList {u"b"_s};
-        QVERIFY(!program.Win(u"1"_s, 10, Number));
+        QVERIFY(!program.win(u"1"_s, 10, NumberLabel));
         QVERIFY(!closedWhileWaiting);
         QCOMPARE(program.dialogs.messages.size(), 1);
         QVERIFY2(program.dialogs.messages.first().contains(SystemReason(EWOULDBLOCK)),
@@ -567,8 +502,8 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
     }
     QCOMPARE(program.holder.existing(), window);
     program.dialogs.answers = QStringList {u"c"_s};
-    QVERIFY(program.Win(u"2"_s, 20, Number));
-    const QString second = RecordLine(u"c"_s, u"2"_s, Number, 20);
+    QVERIFY(program.win(u"2"_s, 20, NumberLabel));
+    const QString second = RecordLine(u"c"_s, u"2"_s, NumberLabel, 20);
     QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
     QCOMPARE(program.dialogs.messages.size(), 1);
 }
@@ -587,9 +522,9 @@ void TestAddRecord::newRecordIsInView()
     QFETCH(bool, openBefore);
     QByteArray old;
     for (int n = 0; n < 300; ++n)
-        old += Bytes(RecordLine(u"p%1"_s.arg(n), u"1"_s, Square, 1));
+        old += Bytes(RecordLine(u"p%1"_s.arg(n), u"1"_s, SquareLabel, 1));
     const TempAppFolder folder(old + "\r\n");
-    Program program;
+    StandInProgram program;
     if (openBefore) {
         QVERIFY(program.holder.show());
         QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
@@ -597,7 +532,7 @@ void TestAddRecord::newRecordIsInView()
         QCOMPARE(program.holder.existing()->Text1()->textCursor().position(), 0);
     }
     program.dialogs.answers = QStringList {u"последний"_s};
-    QVERIFY(program.Win(u"9"_s, 9));
+    QVERIFY(program.win(u"9"_s, 9));
 
     RecordsWindow *window = program.holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -3,6 +3,9 @@
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
+#include "tests/support/anyscript.h"
+#include "tests/support/bytevalues.h"
+#include "tests/support/growthwin.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QDir>
@@ -22,30 +25,10 @@ namespace
 {
 const QString Square = u" Квадрат: "_s;
 
-// The three record lines of the growth table, without their leading CR LF, and as RecordLine gives them.
-const QByteArray R1 = Cp1251::Encode(u" Имя: Аня Попыток: 4 Квадрат: 17");
-const QByteArray R2 = Cp1251::Encode(u" Имя: Борис Попыток: 11 Квадрат: 3");
-const QByteArray R3 = Cp1251::Encode(u" Имя: Вера Попыток: 23 Квадрат: 30");
-
-QString Line(int n)
-{
-    switch (n) {
-    case 1:
-        return RecordLine(u"Аня"_s, u"4"_s, Square, 17);
-    case 2:
-        return RecordLine(u"Борис"_s, u"11"_s, Square, 3);
-    default:
-        return RecordLine(u"Вера"_s, u"23"_s, Square, 30);
-    }
-}
-
-QByteArray AllByteValues()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
+// Two record lines of the growth table, and their bytes without their leading CR LF.
+const QString Line1 = GrowthWinOf(1).line();
+const QByteArray R1 = Cp1251::Encode(Line1).mid(2);
+const QByteArray R2 = Cp1251::Encode(GrowthWinOf(2).line()).mid(2);
 
 QStringList FolderEntries(const QString &path)
 {
@@ -80,8 +63,8 @@ private Q_SLOTS:
     void loadedBytesGoBackUnchanged();
     void loadReadsWindows1251_data();
     void loadReadsWindows1251();
-    void unrepresentableCharactersBecomeQuestionMarks_data();
-    void unrepresentableCharactersBecomeQuestionMarks();
+    void nameInAnyScriptIsStoredAsWindows1251_data();
+    void nameInAnyScriptIsStoredAsWindows1251();
     void loadFailsWithoutTheLog_data();
     void loadFailsWithoutTheLog();
     void saveRefusesAndLeavesTheFile_data();
@@ -110,23 +93,7 @@ void TestRecordsFile::firstWinFromAnEmptyFile()
 
 void TestRecordsFile::growth_data()
 {
-    // The script drives the log as the records window does: "L" loads the text (a window is created),
-    // "1".."3" append that record line to the text and save it.
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QByteArray>("expected");
-
-    const QByteArray crlf("\r\n");
-    QTest::newRow("one window, win 1") << u"L1"_s << crlf + R1 + crlf;
-    QTest::newRow("one window, win 2") << u"L12"_s << crlf + R1 + crlf + R2 + crlf;
-    QTest::newRow("one window, win 3") << u"L123"_s << crlf + R1 + crlf + R2 + crlf + R3 + crlf;
-    QTest::newRow("window anew, win 1") << u"L1"_s << crlf + R1 + crlf;
-    QTest::newRow("window anew, win 2") << u"L1L2"_s << crlf + R1 + crlf + crlf + R2 + crlf;
-    QTest::newRow("window anew, win 3") << u"L1L2L3"_s << crlf + R1 + crlf + crlf + R2 + crlf + crlf + R3 + crlf;
-    QTest::newRow("mixed: anew after two in one window")
-        << u"L12L3"_s << crlf + R1 + crlf + R2 + crlf + crlf + R3 + crlf;
-    QTest::newRow("mixed: two in a window made anew") << u"L1L23"_s << crlf + R1 + crlf + crlf + R2 + crlf + R3 + crlf;
-    QTest::newRow("a window made without a record changes nothing")
-        << u"L1LL2"_s << crlf + R1 + crlf + crlf + R2 + crlf;
+    AddGrowthRows();
 }
 
 void TestRecordsFile::growth()
@@ -135,18 +102,18 @@ void TestRecordsFile::growth()
     QFETCH(QString, script);
     QFETCH(QByteArray, expected);
 
+    // The text of the records window that the script drives, as the window holds it.
     const TempAppFolder folder;
     QString text;
-    for (const QChar step : script) {
-        if (step == u'L') {
-            const LoadedRecords loaded = LoadRecords();
-            QVERIFY(!loaded.error);
-            text = loaded.text;
-        } else {
-            text += Line(step.digitValue());
-            QVERIFY(!SaveRecords(text));
-        }
-    }
+    const auto load = [&text] {
+        const LoadedRecords loaded = LoadRecords();
+        QVERIFY(!loaded.error);
+        text = loaded.text;
+    };
+    PlayGrowthScript(script, load, [&text](const GrowthWin &win) {
+        text += win.line();
+        QVERIFY(!SaveRecords(text));
+    });
     QCOMPARE(folder.logBytes(), expected);
 }
 
@@ -181,8 +148,7 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     QCOMPARE(folder.logBytes(), bytes + "\r\n");
 
     // A record added to the loaded text starts a line of its own, whatever the old text ended with.
-    const QString line = Line(1);
-    QVERIFY(!SaveRecords(QString(loaded.text + line)));
+    QVERIFY(!SaveRecords(QString(loaded.text + Line1)));
     QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1 + "\r\n");
 }
 
@@ -211,27 +177,21 @@ void TestRecordsFile::loadReadsWindows1251()
     QCOMPARE(loaded.text, text);
 }
 
-void TestRecordsFile::unrepresentableCharactersBecomeQuestionMarks_data()
+void TestRecordsFile::nameInAnyScriptIsStoredAsWindows1251_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("written");
-
-    QTest::newRow("Latin with diaeresis") << u"Jürgen"_s << QByteArray("J?rgen");
-    QTest::newRow("Chinese") << u"李小龙"_s << QByteArray("???");
-    QTest::newRow("outside the BMP, one ? per character") << u"a😀b"_s << QByteArray("a?b");
-    QTest::newRow("mixed with Cyrillic") << u"Ива́н"_s << QByteArray("\xC8\xE2\xE0?\xED");
+    AddTextInAnyScriptRows();
 }
 
-void TestRecordsFile::unrepresentableCharactersBecomeQuestionMarks()
+void TestRecordsFile::nameInAnyScriptIsStoredAsWindows1251()
 {
     // Guards against a name in another script that is dropped, written as UTF-8, or shifts the rest of the line.
-    QFETCH(QString, name);
-    QFETCH(QByteArray, written);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
 
     const TempAppFolder folder;
-    QVERIFY(!SaveRecords(RecordLine(name, u"2"_s, Square, 9)));
+    QVERIFY(!SaveRecords(RecordLine(text, u"2"_s, Square, 9)));
     QCOMPARE(folder.logBytes(),
-        "\r\n" + Cp1251::Encode(u" Имя: ") + written + Cp1251::Encode(u" Попыток: 2 Квадрат: 9") + "\r\n");
+        "\r\n" + Cp1251::Encode(u" Имя: ") + bytes + Cp1251::Encode(u" Попыток: 2 Квадрат: 9") + "\r\n");
 }
 
 void TestRecordsFile::loadFailsWithoutTheLog_data()
@@ -326,7 +286,7 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QVERIFY(!loaded.error);
     QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(!SaveRecords(QString(loaded.text + Line(1))));
+    QVERIFY(!SaveRecords(QString(loaded.text + Line1)));
     QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
 }
 

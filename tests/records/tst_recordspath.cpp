@@ -1,5 +1,6 @@
 #include "platform/appfolder.h"
 #include "records/recordspath.h"
+#include "tests/support/overriddenfolders.h"
 
 #include <QTest>
 
@@ -23,23 +24,17 @@ void TestRecordsPath::cleanup()
 
 void TestRecordsPath::followsTheApplicationFolder_data()
 {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("path");
-
-    QTest::newRow("plain") << u"/opt/games"_s << u"/opt/games/rek/rek.log"_s;
-    QTest::newRow("trailing separator") << u"/opt/games/"_s << u"/opt/games/rek/rek.log"_s;
-    QTest::newRow("root") << u"/"_s << u"/rek/rek.log"_s;
-    QTest::newRow("Cyrillic folder") << u"/home/игрок/игры"_s << u"/home/игрок/игры/rek/rek.log"_s;
+    AddOverriddenFolderRows();
 }
 
 void TestRecordsPath::followsTheApplicationFolder()
 {
     // Guards against a doubled or missing separator, or a log placed anywhere but rek/ in the program's folder.
     QFETCH(QString, folder);
-    QFETCH(QString, path);
+    QFETCH(QString, recordsPath);
 
     OverrideAppFolder(folder);
-    QCOMPARE(RecordsPath(), path);
+    QCOMPARE(RecordsPath(), recordsPath);
 }
 
 void TestRecordsPath::formedAnewAtEachCall()

@@ -1,7 +1,7 @@
-#include "grid/gridwindow.h"
-#include "number/numberwindow.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/standinrecords.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -19,8 +19,6 @@ class TestRecordsWindow : public QObject
 private Q_SLOTS:
     void layout_data();
     void layout();
-    void toolWindowWithCloseBoxOnly_data();
-    void toolWindowWithCloseBoxOnly();
     void typing_data();
     void typing();
 };
@@ -33,13 +31,14 @@ void TestRecordsWindow::layout_data()
     QTest::addColumn<bool>("readOnly");
 
     // 2175 x 4080 twips and a box 2175 x 4095; 2310 x 5535 and a box 2295 x 5535; 15 twips to a pixel.
-    QTest::newRow("tessmir") << GridWindow::RecordsSettings << QSize(145, 272) << QRect(0, 0, 145, 273) << false;
-    QTest::newRow("vorlek") << NumberWindow::RecordsSettings << QSize(154, 369) << QRect(0, 0, 153, 369) << true;
+    QTest::newRow("editable, like tessmir's") << EditableRecords << QSize(145, 272) << QRect(0, 0, 145, 273) << false;
+    QTest::newRow("read-only, like vorlek's") << ReadOnlyRecords << QSize(154, 369) << QRect(0, 0, 153, 369) << true;
 }
 
 void TestRecordsWindow::layout()
 {
-    // Guards against wrong sizes, names or caption of Form2 and Text1, and a box of the wrong kind.
+    // Guards against wrong sizes, names or caption of Form2 and Text1, a box of the wrong kind, a window
+    // of another kind than a fixed tool window, or one that belongs to another.
     QFETCH(RecordsWindowSettings, settings);
     QFETCH(QSize, client);
     QFETCH(QRect, text1);
@@ -49,12 +48,13 @@ void TestRecordsWindow::layout()
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(window.objectName(), u"Form2"_s);
     QCOMPARE(window.windowTitle(), u"Рекорды"_s);
+    QVERIFY(!window.parentWidget());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.size(), client);
-    QCOMPARE(window.minimumSize(), client);
-    QCOMPARE(window.maximumSize(), client);
+    // A fixed tool window: a small caption with a close box only, no task-bar entry.
+    const QString fault = FixedWindowFault(window, WindowKind::Tool, client);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     const QList<QWidget *> children = window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 1);
@@ -70,40 +70,13 @@ void TestRecordsWindow::layout()
     QVERIFY(box->isEnabled());
 }
 
-void TestRecordsWindow::toolWindowWithCloseBoxOnly_data()
-{
-    QTest::addColumn<RecordsWindowSettings>("settings");
-
-    QTest::newRow("tessmir") << GridWindow::RecordsSettings;
-    QTest::newRow("vorlek") << NumberWindow::RecordsSettings;
-}
-
-void TestRecordsWindow::toolWindowWithCloseBoxOnly()
-{
-    // Guards against a task-bar entry, a minimize or maximize box, or a window kept after closing.
-    QFETCH(RecordsWindowSettings, settings);
-
-    const RecordsWindow window(settings);
-    const Qt::WindowFlags flags = window.windowFlags();
-    QCOMPARE(window.windowType(), Qt::Tool);
-    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(!window.parentWidget());
-    QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
-    QVERIFY(window.testAttribute(Qt::WA_QuitOnClose));
-}
-
 void TestRecordsWindow::typing_data()
 {
     QTest::addColumn<RecordsWindowSettings>("settings");
     QTest::addColumn<QString>("typed");
 
-    QTest::newRow("tessmir takes edits") << GridWindow::RecordsSettings << u"xy\r\nzp\t"_s;
-    QTest::newRow("vorlek refuses edits") << NumberWindow::RecordsSettings << QString();
+    QTest::newRow("an editable one takes edits") << EditableRecords << u"xy\r\nzp\t"_s;
+    QTest::newRow("a read-only one refuses them") << ReadOnlyRecords << QString();
 }
 
 void TestRecordsWindow::typing()

@@ -1,49 +1,20 @@
-#include "grid/gridwindow.h"
-#include "number/numberwindow.h"
 #include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/bytevalues.h"
+#include "tests/support/form2windows.h"
+#include "tests/support/programwindows.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/standinrecords.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-// The records windows that exist, shown or not.
-QList<QWidget *> Form2Windows()
-{
-    QList<QWidget *> found;
-    const QList<QWidget *> all = QApplication::topLevelWidgets();
-    for (QWidget *w : all) {
-        if (w->objectName() == u"Form2"_s)
-            found.append(w);
-    }
-    return found;
-}
-
-// Closes a window as the player does and lets Qt destroy it.
-void CloseByPlayer(QWidget *window)
-{
-    QVERIFY(window->close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QByteArray AllByteValues()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
-    return bytes;
-}
-} // namespace
 
 class TestRecordsWindowHolder : public QObject
 {
@@ -73,7 +44,7 @@ void TestRecordsWindowHolder::existsAtMostOnce()
     // Guards against a second Form2 made by a second use while the first is still there.
     const TempAppFolder folder(QByteArray("\r\n"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
     QVERIFY(!holder.existing());
 
     RecordsWindow *first = holder.obtain();
@@ -83,9 +54,9 @@ void TestRecordsWindowHolder::existsAtMostOnce()
     QCOMPARE(holder.existing(), first);
     QVERIFY(holder.show());
     QCOMPARE(holder.obtain(), first);
-    QCOMPARE(Form2Windows(), QList<QWidget *> {first});
+    QCOMPARE(Form2Windows(), QList<RecordsWindow *> {first});
     QVERIFY(dialogs.messages.isEmpty());
-    CloseByPlayer(first);
+    QVERIFY(CloseByPlayer(first));
 }
 
 void TestRecordsWindowHolder::obtainCreatesItHiddenAndShowShowsIt()
@@ -93,7 +64,7 @@ void TestRecordsWindowHolder::obtainCreatesItHiddenAndShowShowsIt()
     // Guards against a window that shows itself when only its text is needed, or a show that leaves it hidden.
     const TempAppFolder folder(QByteArray("\r\n a"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(ReadOnlyRecords, dialogs);
 
     RecordsWindow *window = holder.obtain();
     QVERIFY(window);
@@ -101,7 +72,7 @@ void TestRecordsWindowHolder::obtainCreatesItHiddenAndShowShowsIt()
     QCOMPARE(window->Text1()->text(), u"\r\n a"_s);
     QVERIFY(holder.show());
     QVERIFY(window->isVisible());
-    CloseByPlayer(window);
+    QVERIFY(CloseByPlayer(window));
 }
 
 void TestRecordsWindowHolder::notReadAgainWhileOpen()
@@ -109,7 +80,7 @@ void TestRecordsWindowHolder::notReadAgainWhileOpen()
     // Guards against a window refreshed from the file, which would drop edits and records of this run.
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
     QVERIFY(holder.show());
 
     folder.writeLog("changed by the other program");
@@ -119,7 +90,7 @@ void TestRecordsWindowHolder::notReadAgainWhileOpen()
     QVERIFY(holder.show());
     QCOMPARE(holder.obtain()->Text1()->text(), u"old"_s);
     QVERIFY(dialogs.messages.isEmpty());
-    CloseByPlayer(holder.existing());
+    QVERIFY(CloseByPlayer(holder.existing()));
 }
 
 void TestRecordsWindowHolder::readAgainAfterClosing()
@@ -127,12 +98,12 @@ void TestRecordsWindowHolder::readAgainAfterClosing()
     // Guards against a closed window kept alive with its old text instead of being made anew from the file.
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
     QVERIFY(holder.show());
     QPointer<RecordsWindow> first = holder.existing();
     first->Text1()->appendText(u" edited"_s);
 
-    CloseByPlayer(first);
+    QVERIFY(CloseByPlayer(first));
     QVERIFY(first.isNull());
     QVERIFY(!holder.existing());
     QCOMPARE(Form2Windows().size(), 0);
@@ -141,7 +112,7 @@ void TestRecordsWindowHolder::readAgainAfterClosing()
     folder.writeLog("new");
     QVERIFY(holder.show());
     QCOMPARE(holder.existing()->Text1()->text(), u"new"_s);
-    CloseByPlayer(holder.existing());
+    QVERIFY(CloseByPlayer(holder.existing()));
 }
 
 void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
@@ -149,7 +120,7 @@ void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
     // Guards against a closed window, still waiting to be destroyed, shown again only to vanish a moment later.
     const TempAppFolder folder(QByteArray("old"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
     QVERIFY(holder.show());
     QVERIFY(holder.existing()->close());
     QVERIFY(!holder.existing());
@@ -162,7 +133,7 @@ void TestRecordsWindowHolder::usedAgainBeforeQtDestroysTheClosedOne()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->Text1()->text(), u"new"_s);
-    CloseByPlayer(window);
+    QVERIFY(CloseByPlayer(window));
 }
 
 void TestRecordsWindowHolder::loadedTextIsTheFileExactly_data()
@@ -185,11 +156,11 @@ void TestRecordsWindowHolder::loadedTextIsTheFileExactly()
 
     const TempAppFolder folder(bytes);
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(NumberWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(ReadOnlyRecords, dialogs);
     RecordsWindow *window = holder.obtain();
     QVERIFY(window);
     QCOMPARE(Cp1251::Encode(window->Text1()->text()), bytes);
-    CloseByPlayer(window);
+    QVERIFY(CloseByPlayer(window));
 }
 
 void TestRecordsWindowHolder::failedLoadShowsNoWindow_data()
@@ -207,7 +178,7 @@ void TestRecordsWindowHolder::failedLoadShowsNoWindow()
 
     const TempAppFolder folder(QByteArray(), log);
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
 
     QVERIFY(!holder.show());
     QVERIFY(!holder.existing());
@@ -226,42 +197,25 @@ void TestRecordsWindowHolder::failedLoadShowsNoWindow()
     folder.writeLog("back");
     QVERIFY(holder.show());
     QCOMPARE(holder.existing()->Text1()->text(), u"back"_s);
-    CloseByPlayer(holder.existing());
+    QVERIFY(CloseByPlayer(holder.existing()));
 }
 
 void TestRecordsWindowHolder::keepsTheProgramRunningAfterTheMainWindow()
 {
-    // Guards against a program that ends when its main window closes while the records are still open.
+    // Guards against a program that ends when its main window closes while the records are still open,
+    // or that runs on once they are closed too.
     const TempAppFolder folder(QByteArray("\r\n"));
     ScriptedDialogs dialogs;
-    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    RecordsWindowHolder holder(EditableRecords, dialogs);
     QWidget mainWindow;
     mainWindow.show();
     QVERIFY(holder.show());
     QPointer<RecordsWindow> records = holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(records));
 
-    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-    bool recordsOpenAfterMain = false;
-    int closedAfterMain = -1;
-    // The program's own event loop, as it runs in main(); it ends when the last window closes.
-    QTimer::singleShot(0, &mainWindow, [&] {
-        mainWindow.close();
-        QTimer::singleShot(0, records, [&] {
-            recordsOpenAfterMain = records && records->isVisible();
-            closedAfterMain = int(lastClosed.size());
-            records->close();
-        });
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
-
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(recordsOpenAfterMain);
-    QCOMPARE(closedAfterMain, 0);
-    QCOMPARE(lastClosed.size(), 1);
+    const ClosedInTurn seen = CloseInTurn(mainWindow, *records);
+    QVERIFY2(seen.ranOnAfterFirst, "the program ended with its main window");
+    QVERIFY2(seen.endedWithSecond, "the program did not end with the records window");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(records.isNull());
 }

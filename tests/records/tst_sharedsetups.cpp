@@ -7,6 +7,7 @@
 #include "platform/cp1251.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
+#include "tests/support/filecontent.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ struct Attributes {
     QString linkTarget;
 };
 
-Attributes attributesOf(const QString &path)
+Attributes AttributesOf(const QString &path)
 {
     Attributes attributes;
     struct stat status {
@@ -86,13 +87,7 @@ Attributes attributesOf(const QString &path)
     return attributes;
 }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool makeFile(const QString &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
+bool MakeFile(const QString &path, const QByteArray &bytes, uid_t owner, gid_t group, mode_t mode)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -102,7 +97,7 @@ bool makeFile(const QString &path, const QByteArray &bytes, uid_t owner, gid_t g
     return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
-bool makeFolder(const QString &path, uid_t owner, gid_t group, mode_t mode)
+bool MakeFolder(const QString &path, uid_t owner, gid_t group, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(path);
     return QDir().mkpath(path) && ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
@@ -112,7 +107,7 @@ enum class Save { Win, Edit };
 
 // In the player's process: a win saved as a records window saves it (only the record handed over), or
 // the player's edit of the box saved whole. 0 when the save went as expected.
-int play(const QString &appFolder, Save save, bool refused)
+int Play(const QString &appFolder, Save save, bool refused)
 {
     OverrideAppFolder(appFolder);
     const LoadedRecords loaded = LoadRecords();
@@ -137,8 +132,8 @@ int play(const QString &appFolder, Save save, bool refused)
     return saved.error || !saved.grown.isEmpty() || !saved.keptCopy.isEmpty() ? 12 : 0;
 }
 
-// Plays one save as the setup's player; the exit code of play, or 100 when the player could not be taken.
-int playAs(const Setup &setup, const QString &appFolder, const QString &home, Save save)
+// Plays one save as the setup's player; the exit code of Play, or 100 when the player could not be taken.
+int PlayAs(const Setup &setup, const QString &appFolder, const QString &home, Save save)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -147,7 +142,7 @@ int playAs(const Setup &setup, const QString &appFolder, const QString &home, Sa
         const gid_t groups[] = {Games};
         if (!setup.asRoot && (::setgroups(1, groups) != 0 || ::setgid(PlayerGroup) != 0 || ::setuid(Player) != 0))
             ::_exit(100);
-        ::_exit(play(appFolder, save, setup.refused));
+        ::_exit(Play(appFolder, save, setup.refused));
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -190,35 +185,35 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade()
     const QString rek = app + u"/rek"_s;
     const QString log = rek + u"/rek.log"_s;
     const QString home = dir.filePath(u"home"_s);
-    QVERIFY(makeFolder(app, 0, 0, 0755));
-    QVERIFY(makeFolder(rek, setup.folderOwner, setup.folderGroup, setup.folderMode));
-    QVERIFY(makeFolder(home, Player, PlayerGroup, 0700));
+    QVERIFY(MakeFolder(app, 0, 0, 0755));
+    QVERIFY(MakeFolder(rek, setup.folderOwner, setup.folderGroup, setup.folderMode));
+    QVERIFY(MakeFolder(home, Player, PlayerGroup, 0700));
     // The log's content lives where the setup puts it; `log` is the name the games open.
     QString file = log;
     if (setup.link == Setup::RootSymlink || setup.link == Setup::PlayersSymlink) {
-        QVERIFY(makeFolder(dir.filePath(u"scores"_s), 0, 0, 0755));
+        QVERIFY(MakeFolder(dir.filePath(u"scores"_s), 0, 0, 0755));
         file = dir.filePath(u"scores/rek.log"_s);
         QVERIFY(QFile::link(file, log));
         if (setup.link == Setup::PlayersSymlink)
             QCOMPARE(::lchown(QFile::encodeName(log).constData(), OtherPlayer, OtherPlayer), 0);
     }
-    QVERIFY(makeFile(file, OldLog, setup.logOwner, setup.logGroup, setup.logMode));
+    QVERIFY(MakeFile(file, OldLog, setup.logOwner, setup.logGroup, setup.logMode));
     const QString second = dir.filePath(u"second.log"_s);
     if (setup.link == Setup::HardLink)
         QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
-    const Attributes before = attributesOf(file);
+    const Attributes before = AttributesOf(file);
     const QString linkBefore = QFileInfo(log).symLinkTarget();
 
     const auto checkAfter = [&](Save save) {
-        QCOMPARE(playAs(setup, app, home, save), 0);
+        QCOMPARE(PlayAs(setup, app, home, save), 0);
         QByteArray expected = OldLog;
         if (!setup.refused)
             expected = save == Save::Win ? QByteArray(OldLog + Cp1251::Encode(Record) + "\r\n")
                                          : QByteArray(Cp1251::Encode(Edited) + "\r\n");
-        QCOMPARE(contentOf(file), expected);
+        QCOMPARE(ContentOf(file), expected);
         if (setup.link == Setup::HardLink)
-            QCOMPARE(contentOf(second), expected);
-        Attributes after = attributesOf(file);
+            QCOMPARE(ContentOf(second), expected);
+        Attributes after = AttributesOf(file);
         // A win only ever appends; a whole rewrite may rename a new file over the player's own.
         if (save == Save::Edit && setup.renames)
             after.inode = before.inode;

@@ -1,11 +1,11 @@
 #include "records/failuremessage.h"
 #include "records/logcopies.h"
 #include "records/unfinishedrewrites.h"
+#include "tests/support/filecontent.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -41,9 +41,7 @@ void TestUnfinishedRewrites::eachIsNamedOnceWithItsContent()
     for (const QString &copy : kept) {
         QVERIFY2(!copy.contains(u".unfinished"_s), qPrintable(copy));
         QVERIFY(dialogs.messages.first().contains(QDir::toNativeSeparators(copy)));
-        QFile file(copy);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        contents.append(file.readAll());
+        contents.append(ContentOf(copy));
     }
     std::sort(contents.begin(), contents.end());
     QCOMPARE(contents, (QByteArrayList {"the log before rewrite 1", "the log before rewrite 2"}));

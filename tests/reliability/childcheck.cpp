@@ -1,5 +1,7 @@
 #include "tests/reliability/childcheck.h"
 
+#include "tests/reliability/errnotext.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -16,12 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString systemReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool writeProcFile(const char *path, const QByteArray &line)
+bool WriteProcFile(const char *path, const QByteArray &line)
 {
     const int fd = ::open(path, O_WRONLY);
     const bool written = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == line.size();
@@ -30,20 +27,20 @@ bool writeProcFile(const char *path, const QByteArray &line)
     return written;
 }
 
-QString enterPrivateMounts()
+QString EnterPrivateMounts()
 {
     if (::geteuid() == 0) {
         if (::unshare(CLONE_NEWNS) == 0)
             return QString();
-        return u"no private mount namespace (unshare -m): "_s + systemReason();
+        return u"no private mount namespace (unshare -m): "_s + ErrnoText();
     }
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return u"mounting a tmpfs needs root or a user namespace (unshare -rm): "_s + systemReason();
-    if (!writeProcFile("/proc/self/setgroups", "deny")
-        || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-        || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+        return u"mounting a tmpfs needs root or a user namespace (unshare -rm): "_s + ErrnoText();
+    if (!WriteProcFile("/proc/self/setgroups", "deny")
+        || !WriteProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+        || !WriteProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
         return u"cannot map the user into its namespace"_s;
     return QString();
 }
@@ -98,12 +95,12 @@ ChildResult RunInChild(const std::function<QString()> &check, unsigned timeoutSe
 
 QString MountPrivateTmpfs(const QString &folder, qsizetype bytes)
 {
-    if (const QString error = enterPrivateMounts(); !error.isEmpty())
+    if (const QString error = EnterPrivateMounts(); !error.isEmpty())
         return u"skip: "_s + error;
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return u"skip: cannot make the mounts private: "_s + systemReason();
+        return u"skip: cannot make the mounts private: "_s + ErrnoText();
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID, options.constData()) != 0)
-        return u"skip: cannot mount a tmpfs: "_s + systemReason();
+        return u"skip: cannot mount a tmpfs: "_s + ErrnoText();
     return QString();
 }

@@ -1,11 +1,11 @@
 #include "tests/reliability/playerfolder.h"
 
+#include "tests/reliability/errnotext.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,14 +16,9 @@ namespace
 {
 constexpr uid_t Nobody = 65534;
 
-bool setMode(const QString &path, mode_t mode)
+bool SetMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-QString systemReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 } // namespace
 
@@ -39,14 +34,14 @@ PlayerFolder::PlayerFolder(const QString &appFolder) : m_appFolder(appFolder)
     }
     // As root the player is nobody, who must reach the folder and write the log; as a player the
     // folder is taken from its owner.
-    if ((root && !setMode(appFolder, 0755)) || !setMode(appFolder + u"/rek"_s, root ? 0755 : 0555)
-        || !setMode(appFolder + u"/rek/rek.log"_s, root ? 0666 : 0644))
-        m_problem = u"cannot set the modes of the records folder: "_s + systemReason();
+    if ((root && !SetMode(appFolder, 0755)) || !SetMode(appFolder + u"/rek"_s, root ? 0755 : 0555)
+        || !SetMode(appFolder + u"/rek/rek.log"_s, root ? 0666 : 0644))
+        m_problem = u"cannot set the modes of the records folder: "_s + ErrnoText();
 }
 
 PlayerFolder::~PlayerFolder()
 {
-    setMode(m_appFolder + u"/rek"_s, 0755);
+    SetMode(m_appFolder + u"/rek"_s, 0755);
 }
 
 QStringList PlayerFolder::command(const QStringList &command) const
@@ -60,8 +55,8 @@ QString PlayerFolder::giveToPlayer(const QString &folder)
 {
     if (::geteuid() != 0)
         return QString();
-    if (::chown(QFile::encodeName(folder).constData(), Nobody, Nobody) != 0 || !setMode(folder, 0700))
-        return u"cannot give %1 to the user nobody: "_s.arg(folder) + systemReason();
+    if (::chown(QFile::encodeName(folder).constData(), Nobody, Nobody) != 0 || !SetMode(folder, 0700))
+        return u"cannot give %1 to the user nobody: "_s.arg(folder) + ErrnoText();
     for (QString up = QFileInfo(folder).path(); up != u"/"_s && !up.isEmpty(); up = QFileInfo(up).path()) {
         struct stat status {
         };
@@ -76,6 +71,6 @@ QString PlayerFolder::becomePlayer()
     if (::geteuid() != 0)
         return QString();
     if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-        return u"cannot become the user nobody: "_s + systemReason();
+        return u"cannot become the user nobody: "_s + ErrnoText();
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/cp1251.h"
 #include "records/recordline.h"
+#include "tests/support/bytevalues.h"
 
 #include <charconv>
 #include <string_view>
@@ -15,37 +16,35 @@ constexpr std::string_view NameLabel = "\r\n\x20\xC8\xEC\xFF\x3A\x20\xC8\xE3\xF0
 constexpr std::string_view AttemptsLabel = "\x20\xCF\xEE\xEF\xFB\xF2\xEE\xEA\x3A\x20";
 constexpr std::string_view NumberLabel = "\x20\xD7\xE8\xF1\xEB\xEE\x3A\x20";
 
-void appendNumber(QByteArray &bytes, int n)
+void AppendNumber(QByteArray &bytes, int n)
 {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, n);
     bytes.append(digits, result.ptr - digits);
 }
 
-void appendText(QByteArray &bytes, std::string_view text)
+void AppendText(QByteArray &bytes, std::string_view text)
 {
     bytes.append(text.data(), qsizetype(text.size()));
 }
 
-QByteArray recordsText(int variant)
+QByteArray RecordsText(int variant)
 {
     // 1 MB for the first content, a quarter more for each next one.
     const qsizetype size = 1024 * 1024 + qsizetype(variant) * 256 * 1024;
     QByteArray bytes;
     bytes.reserve(size + 64);
     for (int n = 0; bytes.size() < size; ++n) {
-        appendText(bytes, NameLabel);
-        appendNumber(bytes, variant);
+        AppendText(bytes, NameLabel);
+        AppendNumber(bytes, variant);
         bytes.append('-');
-        appendNumber(bytes, n);
-        appendText(bytes, AttemptsLabel);
-        appendNumber(bytes, n % 97);
-        appendText(bytes, NumberLabel);
-        appendNumber(bytes, 1 + (n * 7919 + variant) % 10000);
-        if (n == 1000) {
-            for (int b = 0; b < 256; ++b)
-                bytes.append(char(b));
-        }
+        AppendNumber(bytes, n);
+        AppendText(bytes, AttemptsLabel);
+        AppendNumber(bytes, n % 97);
+        AppendText(bytes, NumberLabel);
+        AppendNumber(bytes, 1 + (n * 7919 + variant) % 10000);
+        if (n == 1000)
+            bytes += AllByteValues();
     }
     return bytes;
 }
@@ -53,12 +52,12 @@ QByteArray recordsText(int variant)
 
 QByteArray SaveContents::FileBytes(int variant)
 {
-    return recordsText(variant) + "\r\n";
+    return RecordsText(variant) + "\r\n";
 }
 
 QString SaveContents::Text(int variant)
 {
-    return Cp1251::Decode(recordsText(variant));
+    return Cp1251::Decode(RecordsText(variant));
 }
 
 QString SaveContents::Record(char tag, int index, int largest)

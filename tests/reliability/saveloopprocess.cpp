@@ -139,3 +139,15 @@ int SaveLoopProcess::waitForExit(int timeoutMs)
     reap();
     return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
 }
+
+std::optional<qint64> SaveTimeNs(const QStringList &command, int count)
+{
+    SaveLoopProcess run(command);
+    if (!run.waitForMark('r', 30'000))
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    if (run.waitForExit(60'000) != 0)
+        return std::nullopt;
+    return timer.nsecsElapsed() / count;
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <sys/types.h>
 
 // One running rek_saveloop, started without a shell (directly, or through setpriv as another user),
@@ -50,3 +51,7 @@ private:
     int m_status = 0;
     QByteArray m_marks;
 };
+
+// How long one save of the command takes here, alone, in nanoseconds: the mean of the `count` saves that
+// it makes from the moment it is ready; nothing when the driver did not start or failed.
+std::optional<qint64> SaveTimeNs(const QStringList &command, int count);

@@ -8,15 +8,14 @@
 
 #include "platform/cp1251.h"
 #include "records/recordsfile.h"
-#include "tests/reliability/playerfolder.h"
+#include "tests/reliability/driverfolder.h"
 #include "tests/reliability/savecontents.h"
 #include "tests/reliability/saveloopprocess.h"
+#include "tests/support/filecontent.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -29,13 +28,6 @@ namespace
 {
 const QString SaveLoop = QString::fromLocal8Bit(SAVELOOP_PROGRAM);
 const QString LineEnd = u"\r\n"_s;
-
-int secondsToRun()
-{
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("GAMES_STRESS_SECONDS", &ok);
-    return ok && seconds > 0 ? seconds : 10;
-}
 
 // Records of about 100 to 250 characters, as long as a long name makes them: the log stays small enough
 // to be read thousands of times while the windows add thousands of records.
@@ -138,23 +130,6 @@ private:
     std::vector<QString> m_expected[2];
 };
 
-// How long one save of the command takes here, alone, in microseconds: the mean of the `count` saves
-// that it makes.
-qint64 saveTime(const QStringList &command, int count, bool &ok)
-{
-    SaveLoopProcess run(command);
-    ok = run.waitForMark('r', 30'000);
-    QElapsedTimer timer;
-    timer.start();
-    ok = ok && run.waitForExit(60'000) == 0;
-    return timer.nsecsElapsed() / 1000 / count;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 } // namespace
 
 class TestConcurrentSave : public QObject
@@ -175,19 +150,19 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     QList<QByteArray> expected;
     for (int variant = 0; variant < 4; ++variant)
         expected.append(SaveContents::FileBytes(variant));
-    const TempAppFolder folder(expected[0]);
-    const QTemporaryDir home;
-    QVERIFY(home.isValid());
+    const DriverFolder drivers(SaveLoop, expected[0], false);
+    QVERIFY2(drivers.problem().isEmpty(), qPrintable(drivers.problem()));
+    const TempAppFolder &folder = drivers.folder;
     const auto command = [&](int firstVariant, int count, qint64 pause) {
-        return QStringList {SaveLoop, u"whole"_s, folder.path(), home.path(), QString::number(firstVariant),
-            QString::number(firstVariant + 1), QString::number(count), QString::number(pause)};
+        return drivers.command({u"whole"_s, folder.path(), drivers.home(), QString::number(firstVariant),
+            QString::number(firstVariant + 1), QString::number(count), QString::number(pause)});
     };
 
     // Between two saves each program waits up to four times as long as a save takes, so that each
     // holds the lock about a third of the time: neither waits for the other beyond its limit.
-    bool calibrated = false;
-    const qint64 saveUs = saveTime(command(0, 20, 0), 20, calibrated);
-    QVERIFY2(calibrated, "the save driver failed");
+    const std::optional<qint64> saveNs = SaveTimeNs(command(0, 20, 0), 20);
+    QVERIFY2(saveNs, "the save driver failed");
+    const qint64 saveUs = *saveNs / 1000;
     folder.writeLog(expected[0]);
     SaveLoopProcess first(command(0, 0, 4 * saveUs));
     SaveLoopProcess second(command(2, 0, 4 * saveUs));
@@ -200,7 +175,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
     int last = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < secondsToRun() * 400) {
+    while (clock.elapsed() < StressSeconds(10) * 400) {
         const QByteArray bytes = folder.logBytes();
         const int variant = int(expected.indexOf(bytes));
         ++reads;
@@ -228,12 +203,7 @@ void TestConcurrentSave::twoSaversNeverInterleave()
 
 void TestConcurrentSave::twoWindowsKeepEveryRecord_data()
 {
-    QTest::addColumn<bool>("playerFolder");
-    QTest::addColumn<int>("fifths"); // of the time given
-
-    QTest::newRow("folder the players may write") << false << 2;
-    // A shared installation where rek belongs to root: the log is appended to in place all the same.
-    QTest::newRow("folder the players may not write") << true << 1;
+    AddDriverFolderRows("fifths", 2, 1);
 }
 
 void TestConcurrentSave::twoWindowsKeepEveryRecord()
@@ -244,34 +214,27 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
     QFETCH(int, fifths);
 
     const QString start = u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s;
-    const TempAppFolder folder(Cp1251::Encode(start));
-    const QTemporaryDir home;
-    QVERIFY(home.isValid());
-    std::optional<PlayerFolder> player;
-    if (playerFolder) {
-        player.emplace(folder.path());
-        if (!player->problem().isEmpty())
-            QSKIP(qPrintable(player->problem()));
-        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
-            QSKIP(qPrintable(problem));
-    }
+    // In a shared installation, where rek belongs to root, the log is appended to in place all the same.
+    const DriverFolder drivers(SaveLoop, Cp1251::Encode(start), playerFolder);
+    if (!drivers.problem().isEmpty())
+        QSKIP(qPrintable(drivers.problem()));
+    const TempAppFolder &folder = drivers.folder;
     const auto command = [&](int window, int count, const QString &view, qint64 pause) {
-        const QStringList line {SaveLoop, u"append"_s, folder.path(), home.path(), QString(QLatin1Char(Tags[window])),
-            QString::number(Largest), QString::number(count), view, QString::number(pause)};
-        return player ? player->command(line) : line;
+        return drivers.command({u"append"_s, folder.path(), drivers.home(), QString(QLatin1Char(Tags[window])),
+            QString::number(Largest), QString::number(count), view, QString::number(pause)});
     };
 
     // Between two saves each window waits up to eight times as long as a save takes here, so that each
     // holds the lock about a fifth of the time: about a fifth of the saves find the other window at it,
     // and the test's reads get their turns.
-    bool calibrated = false;
-    const qint64 saveUs = saveTime(command(0, 20, QString(), 0), 20, calibrated);
-    QVERIFY2(calibrated, "the save driver failed");
+    const std::optional<qint64> saveNs = SaveTimeNs(command(0, 20, QString(), 0), 20);
+    QVERIFY2(saveNs, "the save driver failed");
+    const qint64 saveUs = *saveNs / 1000;
     folder.writeLog(Cp1251::Encode(start));
     QString views[2];
     std::vector<std::unique_ptr<SaveLoopProcess>> windows;
     for (int w = 0; w < 2; ++w) {
-        views[w] = home.filePath(u"view-"_s + QLatin1Char(Tags[w]));
+        views[w] = drivers.home() + u"/view-"_s + QLatin1Char(Tags[w]);
         windows.push_back(std::make_unique<SaveLoopProcess>(command(w, 0, views[w], 8 * saveUs)));
     }
     for (const auto &window : windows)
@@ -282,7 +245,7 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
     qsizetype most[2] = {0, 0};
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < secondsToRun() * 200 * fifths) {
+    while (clock.elapsed() < StressSeconds(10) * 200 * fifths) {
         // Read as a records window loads the log.
         const LoadedRecords loaded = LoadRecords();
         ++reads;
@@ -320,8 +283,8 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
         QCOMPARE(last.records[w], windows[w]->marks().count('d'));
     // The second window saved last: it shows the whole log. The first shows the log as its last save
     // left it, which only the second window's records follow.
-    QCOMPARE(readFile(views[1]) + "\r\n", bytes);
-    const QByteArray firstView = readFile(views[0]) + "\r\n";
+    QCOMPARE(ContentOf(views[1]) + "\r\n", bytes);
+    const QByteArray firstView = ContentOf(views[0]) + "\r\n";
     QVERIFY2(bytes.startsWith(firstView), "the first window's text is not the log as its last save left it");
     QCOMPARE(reader.read(Cp1251::Decode(firstView)).records[0], last.records[0]);
 

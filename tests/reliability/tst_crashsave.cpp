@@ -7,15 +7,15 @@
 // two tenths each for the same in a records folder the player may not write.
 
 #include "platform/cp1251.h"
-#include "tests/reliability/playerfolder.h"
+#include "tests/reliability/driverfolder.h"
 #include "tests/reliability/savecontents.h"
 #include "tests/reliability/saveloopprocess.h"
+#include "tests/support/filecontent.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -36,14 +36,7 @@ const QString SaveLoop = QString::fromLocal8Bit(SAVELOOP_PROGRAM);
 constexpr int EnoughInside = 20;
 constexpr qint64 SlowMachineMs = 40'000;
 
-int secondsToRun()
-{
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("GAMES_STRESS_SECONDS", &ok);
-    return ok && seconds > 0 ? seconds : 20;
-}
-
-QStringList strayFiles(const QString &rekFolder)
+QStringList StrayFiles(const QString &rekFolder)
 {
     QStringList entries
         = QDir(rekFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -51,9 +44,56 @@ QStringList strayFiles(const QString &rekFolder)
     return entries;
 }
 
+// The kills of one test, one save driver after another: how long they go on (the test's tenths of the
+// time given, and on a slow machine past it, for 40 s at most, until enough landed inside a save), when
+// each comes, and how many landed inside a save.
+class KillRun
+{
+public:
+    KillRun(int tenths, qint64 saveNs)
+        : m_budgetMs(qint64(StressSeconds(20)) * 100 * tenths)
+        , m_spreadNs(3 * saveNs)
+        , m_random(QRandomGenerator::global()->generate())
+    {
+        m_clock.start();
+    }
+
+    bool goesOn() const
+    {
+        return m_clock.elapsed() < m_budgetMs || (m_insideSave < EnoughInside && m_clock.elapsed() < SlowMachineMs);
+    }
+
+    // Waits a random time of up to three saves, so that the kills land anywhere in a save and between two.
+    void waitAtRandom()
+    {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(m_random.bounded(double(m_spreadNs)))));
+    }
+
+    // Kills the driver. Its marks say where the kill landed: after an "s" with no "d", inside SaveRecords.
+    void kill(SaveLoopProcess &driver)
+    {
+        driver.kill();
+        ++m_kills;
+        m_insideSave += driver.marks().count('s') > driver.marks().count('d');
+    }
+
+    int kills() const { return m_kills; }
+    int insideSave() const { return m_insideSave; }
+    bool enoughInside() const { return m_insideSave >= EnoughInside; }
+    double seconds() const { return double(m_clock.elapsed()) / 1000; }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_budgetMs;
+    qint64 m_spreadNs;
+    QRandomGenerator m_random;
+    int m_kills = 0;
+    int m_insideSave = 0;
+};
+
 // Whether the log is a rewrite in place that a kill tore: the new content up to some byte, the old one
 // from there on, as long as the file was then.
-bool isTorn(const QByteArray &bytes, const QByteArray &newer, const QByteArray &older)
+bool IsTorn(const QByteArray &bytes, const QByteArray &newer, const QByteArray &older)
 {
     const qsizetype common = std::min(bytes.size(), newer.size());
     const qsizetype cut = std::mismatch(bytes.begin(), bytes.begin() + common, newer.begin()).first - bytes.begin();
@@ -61,7 +101,7 @@ bool isTorn(const QByteArray &bytes, const QByteArray &newer, const QByteArray &
 }
 
 // Waits until the file is longer than `size`, looking as often as it can.
-bool waitForGrowth(const QString &path, qint64 size, int timeoutMs)
+bool WaitForGrowth(const QString &path, qint64 size, int timeoutMs)
 {
     const QByteArray name = QFile::encodeName(path);
     QElapsedTimer timer;
@@ -116,14 +156,7 @@ private Q_SLOTS:
 
 void TestCrashSave::killedSaveLeavesOneWholeSave_data()
 {
-    QTest::addColumn<bool>("playerFolder");
-    QTest::addColumn<int>("tenths"); // of the time given
-
-    QTest::newRow("folder the player may write") << false << 3;
-    // A shared installation where rek belongs to root: the log is rewritten in place, behind a copy of
-    // its old content. A kill can tear the log there, which no writing in place can prevent: the log then
-    // holds the new save up to some byte and the old one from there, and the next start names the copy.
-    QTest::newRow("folder the player may not write") << true << 2;
+    AddDriverFolderRows("tenths", 3, 2);
 }
 
 void TestCrashSave::killedSaveLeavesOneWholeSave()
@@ -133,73 +166,47 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     QFETCH(bool, playerFolder);
     QFETCH(int, tenths);
 
+    // In a shared installation, where rek belongs to root, the log is rewritten in place behind a copy of
+    // its old content. A kill can tear the log there, which no writing in place can prevent: the log then
+    // holds the new save up to some byte and the old one from there, and the next start names the copy.
     const QByteArray expected[2] = {SaveContents::FileBytes(0), SaveContents::FileBytes(1)};
-    const TempAppFolder folder(expected[0]);
-    const QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QString rek = folder.path() + u"/rek"_s;
-    std::optional<PlayerFolder> player;
-    if (playerFolder) {
-        player.emplace(folder.path());
-        if (!player->problem().isEmpty())
-            QSKIP(qPrintable(player->problem()));
-        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
-            QSKIP(qPrintable(problem));
-    }
-    const auto command = [&](const QStringList &arguments) {
-        const QStringList line = QStringList {SaveLoop} + arguments;
-        return player ? player->command(line) : line;
-    };
-    const QStringList saves {u"whole"_s, folder.path(), home.path(), u"0"_s, u"1"_s};
-    const QString copiesList = home.filePath(u"copies"_s);
+    const DriverFolder drivers(SaveLoop, expected[0], playerFolder);
+    if (!drivers.problem().isEmpty())
+        QSKIP(qPrintable(drivers.problem()));
+    const TempAppFolder &folder = drivers.folder;
+    const QStringList saves {u"whole"_s, folder.path(), drivers.home(), u"0"_s, u"1"_s};
+    const QString copiesList = drivers.home() + u"/copies"_s;
 
     // How long one save takes here, so that the kills are spread over a few saves.
-    qint64 saveNs = 0;
-    {
-        SaveLoopProcess run(command(saves + QStringList {u"20"_s}));
-        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(run.waitForExit(60'000), 0);
-        saveNs = timer.nsecsElapsed() / 20;
-    }
+    const std::optional<qint64> saveNs = SaveTimeNs(drivers.command(saves + QStringList {u"20"_s}), 20);
+    QVERIFY2(saveNs, "the save driver failed");
     QCOMPARE(folder.logBytes(), expected[1]);
-    qInfo("one save of %lld bytes takes %.2f ms", qlonglong(expected[1].size()), double(saveNs) / 1e6);
+    qInfo("one save of %lld bytes takes %.2f ms", qlonglong(expected[1].size()), double(*saveNs) / 1e6);
 
-    QRandomGenerator random(QRandomGenerator::global()->generate());
-    const qint64 spreadNs = 3 * saveNs;
-    int kills = 0;
-    int insideSave = 0;
+    KillRun killRun(tenths, *saveNs);
     int olderKept = 0;
     int strays = 0;
     int torn = 0;
     int named = 0;
     int partialCopies = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
-    while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
+    while (killRun.goesOn()) {
         const QByteArray before = folder.logBytes();
-        SaveLoopProcess run(command(saves));
+        SaveLoopProcess run(drivers.command(saves));
         QVERIFY(run.started());
         QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
-        std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
-        run.kill();
-        ++kills;
-
-        // The marks say where the kill landed: after an "s" with no "d", inside SaveRecords.
-        const QByteArray &marks = run.marks();
-        const qsizetype started = marks.count('s');
-        const qsizetype done = marks.count('d');
+        killRun.waitAtRandom();
+        killRun.kill(run);
+        const int kills = killRun.kills();
+        const qsizetype started = run.marks().count('s');
+        const qsizetype done = run.marks().count('d');
         const bool inSave = started > done;
-        insideSave += inSave;
 
         // Save number k (from 0) writes content k % 2 over the content before it: the log as this run
         // found it for the first, else content (k - 1) % 2. The one in progress is number started - 1.
         const QByteArray &older = started >= 2 ? expected[started % 2] : before;
         const QByteArray bytes = folder.logBytes();
         const bool whole = bytes == expected[0] || bytes == expected[1];
-        const bool tornSave = !whole && playerFolder && inSave && isTorn(bytes, expected[(started - 1) % 2], older);
+        const bool tornSave = !whole && playerFolder && inSave && IsTorn(bytes, expected[(started - 1) % 2], older);
         torn += tornSave;
         QVERIFY2(whole || tornSave,
             qPrintable(u"kill %1 (%2 saves started, %3 done): the log holds %4 bytes, not one whole save of %5 or %6"_s
@@ -214,7 +221,7 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
 
         // A kill between the moment the new file gets a name beside the log and its rename leaves it
         // there; the next replacement removes it, so that none piles up.
-        const int stray = int(strayFiles(rek).size());
+        const int stray = int(StrayFiles(drivers.rekFolder()).size());
         strays += stray;
         QVERIFY2(stray <= 1, qPrintable(u"kill %1: %2 files beside the log"_s.arg(kills).arg(stray)));
 
@@ -222,7 +229,7 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
             continue;
         // The next start names the copies of the rewrites that did not finish: a torn log's old content
         // must be among them.
-        SaveLoopProcess next(command({u"recover"_s, folder.path(), home.path(), copiesList}));
+        SaveLoopProcess next(drivers.command({u"recover"_s, folder.path(), drivers.home(), copiesList}));
         QCOMPARE(next.waitForExit(60'000), 0);
         QFile list(copiesList);
         QVERIFY(list.open(QIODevice::ReadOnly));
@@ -231,13 +238,12 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         for (const QByteArray &path : listed.split('\n')) {
             if (path.isEmpty())
                 continue;
-            QFile copy(QFile::decodeName(path));
-            QVERIFY(copy.open(QIODevice::ReadOnly));
-            const QByteArray content = copy.readAll();
+            const QString copy = QFile::decodeName(path);
+            const QByteArray content = ContentOf(copy);
             olderNamed = olderNamed || content == older;
             partialCopies += content != expected[0] && content != expected[1];
             ++named;
-            copy.remove();
+            QVERIFY(QFile::remove(copy));
         }
         QVERIFY2(!tornSave || olderNamed,
             qPrintable(u"kill %1: the log is torn, and the next start names no copy of its old content"_s.arg(kills)));
@@ -246,26 +252,22 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
     }
     // One more replacement, which finds and removes what the last kill left.
     folder.writeLog(expected[1]);
-    SaveLoopProcess last(command(saves + QStringList {u"1"_s}));
+    SaveLoopProcess last(drivers.command(saves + QStringList {u"1"_s}));
     QCOMPARE(last.waitForExit(60'000), 0);
-    QVERIFY2(strayFiles(rek).isEmpty(), qPrintable(u"files beside the log: "_s + strayFiles(rek).join(u", "_s)));
+    QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
+        qPrintable(u"files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
     qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them, torn by %d), "
           "%d temporary files left behind, each removed by the next save",
-        kills, double(clock.elapsed()) / 1000, insideSave, olderKept - torn, torn, strays);
+        killRun.kills(), killRun.seconds(), killRun.insideSave(), olderKept - torn, torn, strays);
     if (playerFolder)
         qInfo("the next starts named %d copies of rewrites in place that did not finish, %d of them not a whole log",
             named, partialCopies);
-    QVERIFY2(insideSave >= EnoughInside, "too few kills landed inside a save to show anything");
+    QVERIFY2(killRun.enoughInside(), "too few kills landed inside a save to show anything");
 }
 
 void TestCrashSave::killedAppendLeavesWholeRecords_data()
 {
-    QTest::addColumn<bool>("playerFolder");
-    QTest::addColumn<int>("tenths"); // of the time given
-
-    QTest::newRow("folder the player may write") << false << 3;
-    // A shared installation where rek belongs to root: the log is appended to in place all the same.
-    QTest::newRow("folder the player may not write") << true << 2;
+    AddDriverFolderRows("tenths", 3, 2);
 }
 
 void TestCrashSave::killedAppendLeavesWholeRecords()
@@ -277,69 +279,43 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
 
     const QByteArray start
         = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n Имя: Аня Попыток: 3 Число: 5\r\n"_s);
-    const TempAppFolder folder(start);
-    const QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QString rek = folder.path() + u"/rek"_s;
-    std::optional<PlayerFolder> player;
-    if (playerFolder) {
-        player.emplace(folder.path());
-        if (!player->problem().isEmpty())
-            QSKIP(qPrintable(player->problem()));
-        if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
-            QSKIP(qPrintable(problem));
-    }
-    const auto command = [&](const QStringList &arguments) {
-        const QStringList line = QStringList {SaveLoop} + arguments;
-        return player ? player->command(line) : line;
-    };
+    // In a shared installation, where rek belongs to root, the log is appended to in place all the same.
+    const DriverFolder drivers(SaveLoop, start, playerFolder);
+    if (!drivers.problem().isEmpty())
+        QSKIP(qPrintable(drivers.problem()));
+    const TempAppFolder &folder = drivers.folder;
     // Records of 256 KB to 1 MB, so that a kill lands inside the write of one often enough.
     const int largest = 1024 * 1024;
-    const QStringList append {u"append"_s, folder.path(), home.path(), u"a"_s, QString::number(largest)};
-    const QStringList recover {u"recover"_s, folder.path(), home.path()};
+    const QStringList append {u"append"_s, folder.path(), drivers.home(), u"a"_s, QString::number(largest)};
+    const QStringList recover {u"recover"_s, folder.path(), drivers.home()};
     AppendedLog log(start, 'a', largest);
 
-    qint64 saveNs = 0;
-    {
-        SaveLoopProcess run(command(append + QStringList {u"10"_s}));
-        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(run.waitForExit(60'000), 0);
-        saveNs = timer.nsecsElapsed() / 10;
-    }
+    const std::optional<qint64> saveNs = SaveTimeNs(drivers.command(append + QStringList {u"10"_s}), 10);
+    QVERIFY2(saveNs, "the save driver failed");
     QCOMPARE(folder.logBytes(), log.after(10));
     qInfo("one append of a record of %lld KB on average takes %.2f ms",
-        qlonglong((log.after(10).size() - start.size()) / 10240), double(saveNs) / 1e6);
+        qlonglong((log.after(10).size() - start.size()) / 10240), double(*saveNs) / 1e6);
 
-    QRandomGenerator random(QRandomGenerator::global()->generate());
-    const qint64 spreadNs = 3 * saveNs;
-    int kills = 0;
-    int insideSave = 0;
+    KillRun killRun(tenths, *saveNs);
     int insideWrite = 0;
     int insideAimedWrite = 0;
     int completed = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 budgetMs = qint64(secondsToRun()) * 100 * tenths;
-    while (clock.elapsed() < budgetMs || (insideSave < EnoughInside && clock.elapsed() < SlowMachineMs)) {
+    while (killRun.goesOn()) {
         folder.writeLog(start);
-        SaveLoopProcess run(command(append));
+        SaveLoopProcess run(drivers.command(append));
         QVERIFY(run.started());
         QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
         // Every second kill is aimed: it comes as soon as the first record begins to reach the log, so
         // that many land inside the write itself, which takes a small part of a save.
-        const bool aimed = kills % 2 == 1;
+        const bool aimed = killRun.kills() % 2 == 1;
         if (aimed)
-            QVERIFY2(waitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
+            QVERIFY2(WaitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
         else
-            std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(random.bounded(double(spreadNs)))));
-        run.kill();
-        ++kills;
-
+            killRun.waitAtRandom();
+        killRun.kill(run);
+        const int kills = killRun.kills();
         const qsizetype started = run.marks().count('s');
         const qsizetype done = run.marks().count('d');
-        insideSave += started > done;
         const QByteArray saved = log.after(done);
         const QByteArray begun = log.after(started);
         const auto where = [&] {
@@ -354,12 +330,12 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
         const bool inWrite = killed.size() > saved.size() && killed.size() < begun.size();
         insideWrite += inWrite;
         insideAimedWrite += inWrite && aimed;
-        QVERIFY2(strayFiles(rek).isEmpty(),
-            qPrintable(where() + u": files beside the log: "_s + strayFiles(rek).join(u", "_s)));
+        QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
+            qPrintable(where() + u": files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
 
         // The next start of the program completes the append that was cut short, or leaves it out, and
         // leaves no note of it.
-        SaveLoopProcess next(command(recover));
+        SaveLoopProcess next(drivers.command(recover));
         QCOMPARE(next.waitForExit(60'000), 0);
         const QByteArray after = folder.logBytes();
         QVERIFY2(after == saved || after == begun,
@@ -372,8 +348,8 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
     }
     qInfo("%d kills survived in %.1f s, %d inside a save, %d inside the write of a record (%d of them aimed at "
           "it); the next start completed %d appends that a kill cut short",
-        kills, double(clock.elapsed()) / 1000, insideSave, insideWrite, insideAimedWrite, completed);
-    QVERIFY2(insideSave >= EnoughInside, "too few kills landed inside a save to show anything");
+        killRun.kills(), killRun.seconds(), killRun.insideSave(), insideWrite, insideAimedWrite, completed);
+    QVERIFY2(killRun.enoughInside(), "too few kills landed inside a save to show anything");
 }
 
 void TestCrashSave::cutShortAppendWaitsForItsLog()
@@ -381,21 +357,19 @@ void TestCrashSave::cutShortAppendWaitsForItsLog()
     // Guards against the note of an append that a kill cut short lost when the same program saves the
     // log of another installation first: the first log would keep part of a record for good.
     const QByteArray start = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
-    const TempAppFolder folder(start);
-    const QTemporaryDir other;
-    const QTemporaryDir home;
-    QVERIFY(other.isValid() && home.isValid());
-    QVERIFY(QDir(other.path()).mkdir(u"rek"_s));
-    QFile otherLog(other.path() + u"/rek/rek.log"_s);
-    QVERIFY(otherLog.open(QIODevice::WriteOnly) && otherLog.write(start) == start.size());
-    otherLog.close();
+    const DriverFolder drivers(SaveLoop, start, false);
+    QVERIFY2(drivers.problem().isEmpty(), qPrintable(drivers.problem()));
+    const TempAppFolder &folder = drivers.folder;
+    // The other installation, whose log the same player's program saves too.
+    const TempAppFolder other(start);
     const int largest = 1024 * 1024;
     const auto append = [&](const QString &appFolder, const QStringList &count) {
-        return QStringList {SaveLoop, u"append"_s, appFolder, home.path(), u"a"_s, QString::number(largest)} + count;
+        return drivers.command(
+            QStringList {u"append"_s, appFolder, drivers.home(), u"a"_s, QString::number(largest)} + count);
     };
     AppendedLog log(start, 'a', largest);
 
-    const QStringList recover {SaveLoop, u"recover"_s, folder.path(), home.path()};
+    const QStringList recover = drivers.command({u"recover"_s, folder.path(), drivers.home()});
 
     // Kills aimed at the write of the first record, until one lands inside it; a kill that comes too
     // late may leave the note of a whole append, which the next start removes.
@@ -404,7 +378,7 @@ void TestCrashSave::cutShortAppendWaitsForItsLog()
         folder.writeLog(start);
         SaveLoopProcess run(append(folder.path(), {}));
         QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
-        QVERIFY2(waitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
+        QVERIFY2(WaitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
         run.kill();
         killed = folder.logBytes();
         if (killed.size() < log.after(1).size())

@@ -12,7 +12,9 @@
 #include "records/recordline.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/bytevalues.h"
 #include "tests/support/fixedclock.h"
+#include "tests/support/form2windows.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
@@ -54,37 +56,13 @@ enum class Outcome { Recorded, LoadFails, SaveFails };
 
 const QString Name = u"Игрок"_s;
 
-QString reason(int error)
-{
-    return SystemReason(error);
-}
-
-QList<QWidget *> form2Windows()
-{
-    QList<QWidget *> found;
-    const QList<QWidget *> all = QApplication::topLevelWidgets();
-    for (QWidget *w : all) {
-        if (w->objectName() == u"Form2"_s)
-            found.append(w);
-    }
-    return found;
-}
-
-QByteArray fiftyMegabytes()
+QByteArray FiftyMegabytes()
 {
     QByteArray bytes;
     bytes.reserve(50 * 1024 * 1024 + 64);
     const QByteArray line = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 12 Число: 4321");
     while (bytes.size() < 50 * 1024 * 1024)
         bytes += line;
-    return bytes;
-}
-
-QByteArray everyByte()
-{
-    QByteArray bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes.append(char(b));
     return bytes;
 }
 
@@ -170,8 +148,8 @@ private:
 
 void TestHostileLogs::cleanup()
 {
-    for (QWidget *w : form2Windows())
-        delete w;
+    for (RecordsWindow *window : Form2Windows())
+        delete window;
 }
 
 void TestHostileLogs::logIsShownOrReported_data()
@@ -188,15 +166,15 @@ void TestHostileLogs::logIsShownOrReported_data()
         QString reason;
     };
     const Case cases[] = {
-        {"folder in its place", Kind::FolderInItsPlace, Outcome::LoadFails, reason(EISDIR)},
+        {"folder in its place", Kind::FolderInItsPlace, Outcome::LoadFails, SystemReason(EISDIR)},
         {"folder in its place once the window is open", Kind::FolderInItsPlaceWhileOpen, Outcome::SaveFails,
-            reason(EISDIR)},
-        {"unreadable", Kind::Unreadable, Outcome::LoadFails, reason(EACCES)},
+            SystemReason(EISDIR)},
+        {"unreadable", Kind::Unreadable, Outcome::LoadFails, SystemReason(EACCES)},
         {"link to a file", Kind::LinkToAFile, Outcome::Recorded, {}},
-        {"link to a read-only file", Kind::LinkToAReadOnlyFile, Outcome::SaveFails, reason(EACCES)},
-        {"dangling link", Kind::DanglingLink, Outcome::LoadFails, reason(ENOENT)},
-        {"link to itself", Kind::LinkToItself, Outcome::LoadFails, reason(ELOOP)},
-        {"link to a folder", Kind::LinkToAFolder, Outcome::LoadFails, reason(EISDIR)},
+        {"link to a read-only file", Kind::LinkToAReadOnlyFile, Outcome::SaveFails, SystemReason(EACCES)},
+        {"dangling link", Kind::DanglingLink, Outcome::LoadFails, SystemReason(ENOENT)},
+        {"link to itself", Kind::LinkToItself, Outcome::LoadFails, SystemReason(ELOOP)},
+        {"link to a folder", Kind::LinkToAFolder, Outcome::LoadFails, SystemReason(EISDIR)},
         {"50 MB", Kind::FiftyMegabytes, Outcome::Recorded, {}},
         {"every byte value, no final CR LF", Kind::EveryByteNoFinalLineEnd, Outcome::Recorded, {}},
     };
@@ -243,19 +221,19 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
         QFile::link(u"../elsewhere"_s, log);
         return {};
     case Kind::FiftyMegabytes: {
-        const QByteArray bytes = fiftyMegabytes();
+        const QByteArray bytes = FiftyMegabytes();
         folder.writeLog(bytes);
         return bytes;
     }
     case Kind::EveryByteNoFinalLineEnd:
-        folder.writeLog(everyByte());
-        return everyByte();
+        folder.writeLog(AllByteValues());
+        return AllByteValues();
     }
     return {};
 }
 
 // Runs a command as the user nobody: its exit code, or -1 when it did not end normally.
-int runAsNobody(const QStringList &command, QByteArray *output = nullptr)
+int RunAsNobody(const QStringList &command, QByteArray *output = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -283,11 +261,11 @@ void TestHostileLogs::logIsShownOrReported()
         const QString self = QCoreApplication::applicationFilePath();
         if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
             QSKIP("an unreadable log needs a user other than root, and setpriv to become one");
-        if (runAsNobody({u"test"_s, u"-x"_s, self}) != 0)
+        if (RunAsNobody({u"test"_s, u"-x"_s, self}) != 0)
             QSKIP("an unreadable log needs a user other than root, and the user nobody cannot run this test");
         QByteArray output;
         const int code
-            = runAsNobody({self, u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
+            = RunAsNobody({self, u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
         QVERIFY2(code == 0, output.constData());
         return;
     }
@@ -306,7 +284,7 @@ void TestHostileLogs::logIsShownOrReported()
     RecordsWindow *window = game.records.existing();
     if (outcome == Outcome::LoadFails) {
         QVERIFY(!window);
-        QCOMPARE(form2Windows().size(), 0);
+        QCOMPARE(Form2Windows().size(), 0);
         QCOMPARE(game.failureMessages().size(), 1);
         QVERIFY2(game.failureMessages().first().contains(reason), qPrintable(game.failureMessages().first()));
     } else {

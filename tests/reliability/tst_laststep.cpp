@@ -11,6 +11,8 @@
 #include "platform/systemreason.h"
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
+#include "tests/support/filecontent.h"
+#include "tests/support/standinrecords.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QDir>
@@ -44,7 +46,7 @@ Fault fault;
 QByteArray logPath;
 QByteArray folderPath;
 
-bool isTarget(const char *path, Target target)
+bool IsTarget(const char *path, Target target)
 {
     const QByteArrayView name(path);
     switch (target) {
@@ -62,15 +64,15 @@ bool isTarget(const char *path, Target target)
 }
 
 // Whether this call is the one to fail; the path of a descriptor comes from /proc.
-bool failsNow(Call call, const char *path)
+bool FailsNow(Call call, const char *path)
 {
-    if (fault.call != call || fault.left <= 0 || !isTarget(path, fault.target))
+    if (fault.call != call || fault.left <= 0 || !IsTarget(path, fault.target))
         return false;
     --fault.left;
     return true;
 }
 
-bool failsNow(Call call, int fd)
+bool FailsNow(Call call, int fd)
 {
     if (fault.call != call || fault.left <= 0)
         return false;
@@ -85,13 +87,13 @@ bool failsNow(Call call, int fd)
     if (length < 0)
         return false;
     path[length] = '\0';
-    return failsNow(call, path);
+    return FailsNow(call, path);
 }
 } // namespace
 
 extern "C" int fdatasync(int fd)
 {
-    if (failsNow(Call::Fdatasync, fd)) {
+    if (FailsNow(Call::Fdatasync, fd)) {
         errno = EIO;
         return -1;
     }
@@ -100,7 +102,7 @@ extern "C" int fdatasync(int fd)
 
 extern "C" int fsync(int fd)
 {
-    if (failsNow(Call::Fsync, fd)) {
+    if (FailsNow(Call::Fsync, fd)) {
         errno = EIO;
         return -1;
     }
@@ -109,7 +111,7 @@ extern "C" int fsync(int fd)
 
 extern "C" int rename(const char *from, const char *to) noexcept
 {
-    if (failsNow(Call::Rename, to)) {
+    if (FailsNow(Call::Rename, to)) {
         errno = EIO;
         return -1;
     }
@@ -119,7 +121,7 @@ extern "C" int rename(const char *from, const char *to) noexcept
 extern "C" int close(int fd)
 {
     // A failed close has still released the descriptor, as the system's does.
-    const bool fails = failsNow(Call::Close, fd);
+    const bool fails = FailsNow(Call::Close, fd);
     const int closed = int(::syscall(SYS_close, fd));
     if (fails) {
         errno = EIO;
@@ -133,7 +135,6 @@ namespace
 const QByteArray OldLog = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
 const QString FirstRecord = u"\r\n Имя: Аня Попыток: 3 Число: 5"_s;
 const QString SecondRecord = u"\r\n Имя: Борис Попыток: 11 Число: 40"_s;
-constexpr RecordsWindowSettings Settings {2310, 5535, 2295, 5535, true};
 
 // A win saved as only its record, or a text the player changed, saved whole.
 enum class Save { Win, Edit };
@@ -207,7 +208,7 @@ void TestLastStep::failedLastStepIsReported()
     if (secondName)
         QCOMPARE(::link(logPath.constData(), QFile::encodeName(second).constData()), 0);
 
-    RecordsWindow window(Settings);
+    RecordsWindow window(EditableRecords);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.load(LoadRecords());
     if (save == Save::Edit)
@@ -227,18 +228,13 @@ void TestLastStep::failedLastStepIsReported()
     QCOMPARE(folder.logBytes(), content == Content::Old ? OldLog : newLog);
     QCOMPARE(QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList {u"rek.log"_s});
-    if (secondName) {
-        QFile link(second);
-        QVERIFY(link.open(QIODevice::ReadOnly));
-        QCOMPARE(link.readAll(), folder.logBytes());
-    }
+    if (secondName)
+        QCOMPARE(ContentOf(second), folder.logBytes());
     // Nothing in the data folder but a copy that the failure names: no note of an append to complete.
     if (copyNamed) {
         QCOMPARE(TempAppFolder::copies(), QStringList {saved.keptCopy});
         QVERIFY2(!saved.keptCopy.contains(u".unfinished"_s), qPrintable(saved.keptCopy));
-        QFile copy(saved.keptCopy);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), OldLog);
+        QCOMPARE(ContentOf(saved.keptCopy), OldLog);
     } else {
         QCOMPARE(saved.keptCopy, QString());
         QCOMPARE(TempAppFolder::copies(), QStringList());

@@ -6,14 +6,13 @@
 #include "platform/appfolder.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
+#include "tests/reliability/errnotext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -27,14 +26,14 @@ enum class NotPlain { NamedPipe, LinkToEndlessDevice, LinkToDeviceNode };
 enum class Operation { Load, Save };
 
 // The kind of file at the path, not following a link.
-mode_t fileType(const QString &path)
+mode_t FileType(const QString &path)
 {
     struct stat status {
     };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
 }
 
-QString makeNotPlain(NotPlain kind, const QString &folder)
+QString MakeNotPlain(NotPlain kind, const QString &folder)
 {
     const QString log = folder + u"/rek/rek.log"_s;
     if (!QDir(folder).mkpath(u"rek"_s))
@@ -42,7 +41,7 @@ QString makeNotPlain(NotPlain kind, const QString &folder)
     switch (kind) {
     case NotPlain::NamedPipe:
         if (::mkfifo(QFile::encodeName(log).constData(), 0644) != 0)
-            return u"skip: no named pipe here: "_s + QString::fromLocal8Bit(std::strerror(errno));
+            return u"skip: no named pipe here: "_s + ErrnoText();
         break;
     case NotPlain::LinkToEndlessDevice:
         if (!QFile::link(u"/dev/zero"_s, log))
@@ -55,7 +54,7 @@ QString makeNotPlain(NotPlain kind, const QString &folder)
             return error;
         QDir(folder).mkpath(u"rek"_s);
         if (::mknod(QFile::encodeName(folder + u"/null"_s).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            return u"skip: making a device node needs root: "_s + QString::fromLocal8Bit(std::strerror(errno));
+            return u"skip: making a device node needs root: "_s + ErrnoText();
         if (!QFile::link(u"../null"_s, log))
             return u"cannot make the link"_s;
         break;
@@ -63,9 +62,9 @@ QString makeNotPlain(NotPlain kind, const QString &folder)
     return QString();
 }
 
-QString refuseNotPlain(NotPlain kind, Operation operation, const QString &folder)
+QString RefuseNotPlain(NotPlain kind, Operation operation, const QString &folder)
 {
-    if (const QString error = makeNotPlain(kind, folder); !error.isEmpty())
+    if (const QString error = MakeNotPlain(kind, folder); !error.isEmpty())
         return error;
     OverrideAppFolder(folder);
     // A load that reads without end runs out of this memory instead of the machine's. AddressSanitizer
@@ -77,7 +76,7 @@ QString refuseNotPlain(NotPlain kind, Operation operation, const QString &folder
 
     const QString log = folder + u"/rek/rek.log"_s;
     const QString node = kind == NotPlain::LinkToDeviceNode ? folder + u"/null"_s : log;
-    const mode_t before = fileType(node);
+    const mode_t before = FileType(node);
     if (operation == Operation::Load) {
         const LoadedRecords loaded = LoadRecords();
         if (!loaded.error)
@@ -91,7 +90,7 @@ QString refuseNotPlain(NotPlain kind, Operation operation, const QString &folder
         if (failure->reason.isEmpty())
             return u"the save failed without a reason"_s;
     }
-    if (fileType(node) != before)
+    if (FileType(node) != before)
         return u"the file was replaced by another kind of file"_s;
     return QString();
 }
@@ -130,7 +129,7 @@ void TestPipeAndDeviceLogs::notPlainFileIsRefused()
 
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const ChildResult result = RunInChild([&] { return refuseNotPlain(kind, operation, folder.path()); }, 20);
+    const ChildResult result = RunInChild([&] { return RefuseNotPlain(kind, operation, folder.path()); }, 20);
     if (result.ending == ChildResult::Ending::Skipped)
         QSKIP(qPrintable(result.message));
     QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));

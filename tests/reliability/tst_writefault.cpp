@@ -9,8 +9,10 @@
 #include "records/logcopies.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
+#include "tests/reliability/errnotext.h"
 #include "tests/reliability/playerfolder.h"
 #include "tests/reliability/savecontents.h"
+#include "tests/support/filecontent.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
@@ -39,24 +40,18 @@ enum class Save { Whole, Win };
 constexpr qsizetype DiskSize = 4 * 1024 * 1024;
 
 // The win's record: about 100 KB.
-QString winRecord()
+QString WinRecord()
 {
     return SaveContents::Record('w', 0, 400 * 1024);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
+bool WriteAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
-QString describe(const QByteArray &bytes, const QByteArray &oldBytes, const QByteArray &newBytes)
+QString Describe(const QByteArray &bytes, const QByteArray &oldBytes, const QByteArray &newBytes)
 {
     if (bytes == oldBytes)
         return u"the old log"_s;
@@ -65,19 +60,14 @@ QString describe(const QByteArray &bytes, const QByteArray &oldBytes, const QByt
     return u"%1 bytes that are neither the old log nor the new one"_s.arg(bytes.size());
 }
 
-QString systemReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // Fills the mounted disk with a filler file and then frees `room` bytes of it again. The filler is open
 // to every user, so that a player may free the disk again.
-QString fillDisk(const QString &mountPoint, qsizetype room)
+QString FillDisk(const QString &mountPoint, qsizetype room)
 {
     const QByteArray path = QFile::encodeName(mountPoint + u"/filler"_s);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
-        return u"cannot create the filler: "_s + systemReason();
+        return u"cannot create the filler: "_s + ErrnoText();
     const QByteArray chunk(64 * 1024, 'x');
     qsizetype filled = 0;
     for (;;) {
@@ -87,7 +77,7 @@ QString fillDisk(const QString &mountPoint, qsizetype room)
         filled += n;
     }
     if (errno != ENOSPC)
-        return u"the filler stopped without a full disk: "_s + systemReason();
+        return u"the filler stopped without a full disk: "_s + ErrnoText();
     ::fchmod(fd, 0666);
     const bool freed = ::ftruncate(fd, off_t(filled - room)) == 0;
     ::close(fd);
@@ -112,10 +102,10 @@ struct Window {
 
 // The child's part: makes the fault, saves, and checks the log, the reason, the folder and the data
 // folder; then saves again without the fault.
-QString saveUnderFault(const Row &row, const QString &folder, const QString &home)
+QString SaveUnderFault(const Row &row, const QString &folder, const QString &home)
 {
     const QByteArray oldBytes = SaveContents::FileBytes(row.oldVariant);
-    const QString record = winRecord();
+    const QString record = WinRecord();
     const QByteArray newBytes = row.save == Save::Win ? QByteArray(oldBytes + Cp1251::Encode(record) + "\r\n")
                                                       : SaveContents::FileBytes(row.newVariant);
     const QString rek = folder + u"/rek"_s;
@@ -129,11 +119,11 @@ QString saveUnderFault(const Row &row, const QString &folder, const QString &hom
         if (const QString error = MountPrivateTmpfs(folder, DiskSize); !error.isEmpty())
             return error;
     }
-    if (!QDir(folder).mkdir(u"rek"_s) || !writeAll(log, oldBytes))
+    if (!QDir(folder).mkdir(u"rek"_s) || !WriteAll(log, oldBytes))
         return u"cannot write the old log"_s;
     OverrideAppFolder(folder);
     if (row.fault == Fault::FullDisk) {
-        if (const QString error = fillDisk(folder, row.amount); !error.isEmpty())
+        if (const QString error = FillDisk(folder, row.amount); !error.isEmpty())
             return error;
     }
     std::optional<PlayerFolder> player;
@@ -180,23 +170,23 @@ QString saveUnderFault(const Row &row, const QString &folder, const QString &hom
         reasonCode = ENOSPC;
     }
 
-    const QByteArray after = readAll(log);
+    const QByteArray after = ContentOf(log);
     if (row.saved) {
         if (failure)
             return u"the save failed where it had room: "_s + failure->reason;
         if (after != newBytes)
-            return u"a save that reported success left "_s + describe(after, oldBytes, newBytes);
+            return u"a save that reported success left "_s + Describe(after, oldBytes, newBytes);
         return QString();
     }
     if (!failure)
-        return u"the save reported success and left "_s + describe(after, oldBytes, newBytes);
+        return u"the save reported success and left "_s + Describe(after, oldBytes, newBytes);
     const QString expectedReason = SystemReason(reasonCode);
     if (!failure->reason.contains(expectedReason))
         return u"the failure gives the reason \"%1\", not \"%2\""_s.arg(failure->reason, expectedReason);
     if (failure->path != log)
         return u"the failure names %1, not the log"_s.arg(failure->path);
     if (after != oldBytes)
-        return u"the failed save left "_s + describe(after, oldBytes, newBytes);
+        return u"the failed save left "_s + Describe(after, oldBytes, newBytes);
     const QStringList entries = QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (entries != QStringList {u"rek.log"_s})
         return u"the failed save left files behind: "_s + entries.join(u", "_s);
@@ -204,16 +194,16 @@ QString saveUnderFault(const Row &row, const QString &folder, const QString &hom
     const QStringList data = QDir(LogCopies::Folder()).entryList(QDir::Files | QDir::Hidden);
     if (!data.isEmpty())
         return u"the failed save left files in the data folder: "_s + data.join(u", "_s);
-    if (const LoadedRecords loaded = LoadRecords(); loaded.error || readAll(log) != oldBytes)
-        return u"the next load after the failed save left "_s + describe(readAll(log), oldBytes, newBytes);
+    if (const LoadedRecords loaded = LoadRecords(); loaded.error || ContentOf(log) != oldBytes)
+        return u"the next load after the failed save left "_s + Describe(ContentOf(log), oldBytes, newBytes);
 
     // Once the fault is gone, the next save of the same text goes through.
     if (row.fault == Fault::FullDisk && ::truncate(QFile::encodeName(folder + u"/filler"_s).constData(), 0) != 0)
-        return u"cannot free the disk: "_s + systemReason();
+        return u"cannot free the disk: "_s + ErrnoText();
     if (const auto again = save())
         return u"the save after the fault failed as well: "_s + again->reason;
-    if (readAll(log) != newBytes)
-        return u"the save after the fault left "_s + describe(readAll(log), oldBytes, newBytes);
+    if (ContentOf(log) != newBytes)
+        return u"the save after the fault left "_s + Describe(ContentOf(log), oldBytes, newBytes);
     return QString();
 }
 } // namespace
@@ -266,7 +256,7 @@ void TestWriteFault::faultKeepsTheOldLog_data()
 
     // A win appends its record, also where the player may write the log but not its folder.
     const qsizetype oldSize = SaveContents::FileBytes(0).size();
-    const qsizetype added = Cp1251::Encode(winRecord()).size() + 2;
+    const qsizetype added = Cp1251::Encode(WinRecord()).size() + 2;
     for (const bool playerFolder : {false, true}) {
         const char *where = playerFolder ? ", player folder" : "";
         const auto win = [&](const char *name, Fault fault, qsizetype amount, bool saved) {
@@ -304,7 +294,7 @@ void TestWriteFault::faultKeepsTheOldLog()
         if (const QString problem = PlayerFolder::giveToPlayer(home.path()); !problem.isEmpty())
             QSKIP(qPrintable(problem));
     }
-    const ChildResult result = RunInChild([&] { return saveUnderFault(row, folder.path(), home.path()); });
+    const ChildResult result = RunInChild([&] { return SaveUnderFault(row, folder.path(), home.path()); });
     // A player folder is left without its write bits, which its owner needs to remove it.
     QFile::setPermissions(folder.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (result.ending == ChildResult::Ending::Skipped)

@@ -2,6 +2,7 @@
 
 #include "platform/appfolder.h"
 #include "records/logcopies.h"
+#include "tests/support/filecontent.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +54,7 @@ QString TempAppFolder::logPath() const
 
 QByteArray TempAppFolder::logBytes() const
 {
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return ContentOf(logPath());
 }
 
 void TempAppFolder::writeLog(const QByteArray &content) const

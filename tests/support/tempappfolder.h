@@ -18,6 +18,7 @@ public:
 
     QString path() const { return m_dir.path(); }
     QString logPath() const;
+    // The log's bytes, or "<unreadable>" when there is none to read.
     QByteArray logBytes() const;
     void writeLog(const QByteArray &content) const;
     bool logExists() const;

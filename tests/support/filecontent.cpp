@@ -1,0 +1,9 @@
+#include "tests/support/filecontent.h"
+
+#include <QFile>
+
+QByteArray ContentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}

@@ -1,0 +1,11 @@
+#include "tests/support/mainandtoolwindow.h"
+
+#include "platform/fixedwindow.h"
+
+MainAndToolWindow::MainAndToolWindow()
+{
+    MakeFixedWindow(&main, WindowKind::Main, QSize(200, 150));
+    MakeFixedWindow(&tool, WindowKind::Tool, QSize(100, 80));
+    main.show();
+    tool.show();
+}

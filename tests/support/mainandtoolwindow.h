@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// A main window and a tool window, made fixed as the games make theirs, and shown.
+struct MainAndToolWindow {
+    MainAndToolWindow();
+
+    QWidget main;
+    QWidget tool;
+};

@@ -1,0 +1,12 @@
+#include "tests/support/standinprogram.h"
+
+#include "records/addrecord.h"
+
+#include <cstdint>
+
+StandInProgram::StandInProgram(const RecordsWindowSettings &settings) : holder(settings, dialogs) { }
+
+bool StandInProgram::win(const QString &attempts, int value, const QString &label)
+{
+    return AddRecord(holder, dialogs, command1, attempts, label, std::int16_t(value));
+}
