@@ -16,7 +16,7 @@ for game in tessmir vorlek; do
         note "$game: $end with the records window open"
         start_program "$app/$game"
         pid=$!
-        main=$(main_window "$game")
+        main=$(main_window "$game" "$pid")
         press "$main" "$game.records"
         records=$(records_window "$game" "$main")
         if [ "$end" = exit ]; then

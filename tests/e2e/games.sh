@@ -80,10 +80,14 @@ control_sum() {
     area_sum "$1" "$(area "$2")"
 }
 
-# main_window GAME: waits for the game's main window, places it; prints its id.
+# main_window GAME PID: waits for the main window of the game started as the process PID, places it;
+# prints its id. When none comes, it says whether the process has ended, and what the program printed.
 main_window() {
     local id
-    id=$(wait_window "${TITLE[$1]}")
+    if ! id=$(wait_window "${TITLE[$1]}"); then
+        is_dead "$2" || fail "$1 runs and shows no main window: $(cat "$E2E_TMP/$1.log")"
+        fail "$1 has ended without a main window: $(cat "$E2E_TMP/$1.log")"
+    fi
     place "$id" ${MAIN_PLACE[$1]}
     echo "$id"
 }
@@ -93,7 +97,7 @@ main_window() {
 # itself, outside $(...), and then main_window.
 start_game() {
     start_program ${3:+-u "$3"} "$2/$1"
-    main_window "$1"
+    main_window "$1" $!
 }
 
 # records_window GAME MAIN: waits for the records window of the program that shows MAIN, places it;

@@ -102,16 +102,25 @@ wait_for() {
     done
 }
 
-# start_x: Xvfb on a display number it picks itself among the free ones, and openbox on it.
+# start_x: Xvfb on a display number it picks itself among the free ones, and openbox on it. A client
+# that comes as soon as Xvfb has told its number can be turned away, on a busy machine; so the window
+# manager is started once the server answers, and again if it has given up all the same.
 start_x() {
-    local fdfile="$E2E_TMP/display"
+    local fdfile="$E2E_TMP/display" deadline=$((SECONDS + PATIENCE)) wm=""
     Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 1024x768x24 -dpi 96 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
     started $!
     wait_until "$PATIENCE" test -s "$fdfile" || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
     export DISPLAY=":$(tr -dc 0-9 <"$fdfile")"
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    started $!
-    wait_until "$PATIENCE" wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
+    wait_until "$PATIENCE" xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer: $(cat "$E2E_TMP/xvfb.log")"
+    until wmctrl -m >/dev/null 2>&1; do
+        if [ -z "$wm" ] || is_dead "$wm"; then
+            openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
+            wm=$!
+            started "$wm"
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start on $DISPLAY: $(cat "$E2E_TMP/openbox.log")"
+        sleep 0.1
+    done
 }
 
 # install_copy PREFIX: a copy of the installed application folder of its own, so that tests running at

@@ -91,7 +91,7 @@ play() {
     local game=$1 player=$2 name=$3 outcome=$4 pid main won box
     start_program -u "$player" "/usr/games/$game"
     pid=$!
-    main=$(main_window "$game")
+    main=$(main_window "$game" "$pid")
     won=$(win "$game" "$main" "$name")
     {
         cat "$E2E_TMP/expected.log"

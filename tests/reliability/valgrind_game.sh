@@ -60,7 +60,7 @@ start_program "DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-bus" \
     --show-leak-kinds=definite --num-callers=40 --suppressions="$suppressions" \
     --log-file="$E2E_TMP/valgrind.log" "$app/$game"
 pid=$!
-main=$(main_window "$game")
+main=$(main_window "$game" "$pid")
 won=$(win "$game" "$main" "Игрок")
 records=$(records_window "$game" "$main")
 record_bytes "$game" "Игрок" $won >"$E2E_TMP/expected.log"
