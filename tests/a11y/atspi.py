@@ -159,3 +159,18 @@ def accept_box(program, box):
     press(control(box, "push button"))
     program.wait_gone(box)
     return text
+
+
+def listened(session, program):
+    """Starts Xvfb, the session bus and a client that listens, then the program, which learns of the
+    client when it joins the bus and so sends it every event from the first one. Gives the client."""
+    session.start_xvfb()
+    session.start_bus()
+    client = Client()
+    session.start_program(program)
+    return client
+
+
+def renamed(role, name):
+    """A match for the event of a control of the role taking the name."""
+    return lambda e: e.kind.startswith("object:property-change:accessible-name") and e.role == role and e.name == name

@@ -21,6 +21,11 @@ class Failure(Exception):
     pass
 
 
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
 def wait_until(what, condition, timeout=TIMEOUT, pump=None):
     """Calls condition every tenth of a second (pumping events between calls) until it returns a true
     value, which it returns; fails naming what was awaited."""

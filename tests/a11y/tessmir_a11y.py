@@ -4,24 +4,14 @@ counter reads "Попыток: N", and each move and each check is announced wit
 
 import sys
 
-from session import Failure, Session, wait_until
+from session import Session, expect, wait_until
 import atspi
 from games import Tessmir, cell_reading
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def main(program):
     with Session([program]) as session:
-        session.start_xvfb()
-        session.start_bus()
-        # The client listens before the program starts, so that the program learns of it when it joins
-        # the bus and sends it every event from the first one.
-        client = atspi.Client()
-        session.start_program("tessmir")
+        client = atspi.listened(session, "tessmir")
         tessmir = Tessmir(client.program("tessmir"))
 
         # Guards against a cursor that a screen reader cannot find or that names no cell, and a counter
@@ -36,8 +26,7 @@ def main(program):
             heard = len(client.spoken())
             tessmir.move(arrow, cell)
             client.wait_event("name change of the cursor to cell %d" % cell,
-                              lambda e: e.kind.startswith("object:property-change:accessible-name")
-                              and e.role == "image" and e.name == cell_reading(cell))
+                              atspi.renamed("image", cell_reading(cell)))
             wait_until("announcement of cell %d" % cell,
                              lambda: client.spoken()[heard:] == [cell_reading(cell)], pump=atspi.pump)
 
@@ -47,8 +36,7 @@ def main(program):
             boxes = tessmir.check()
             reading = "Попыток: %d" % attempt
             client.wait_event("name change of the counter to '%s'" % reading,
-                              lambda e: e.kind.startswith("object:property-change:accessible-name")
-                              and e.role == "label" and e.name == reading)
+                              atspi.renamed("label", reading))
             wait_until("announcement of '%s'" % reading,
                              lambda: client.spoken()[heard:heard + 1] == [reading], pump=atspi.pump)
             # The hidden cell may be cell 1: its boxes are closed as a player closes them.

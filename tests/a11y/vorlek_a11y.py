@@ -4,24 +4,14 @@ with the new count, the counter reads "Попыток: N", and a new game reads 
 
 import sys
 
-from session import Failure, Session, wait_until
+from session import Session, expect, wait_until
 import atspi
 from games import Vorlek
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 def main(program):
     with Session([program]) as session:
-        session.start_xvfb()
-        session.start_bus()
-        # The client listens before the program starts, so that the program learns of it when it joins
-        # the bus and sends it every event from the first one.
-        client = atspi.Client()
-        session.start_program("vorlek")
+        client = atspi.listened(session, "vorlek")
         vorlek = Vorlek(client.program("vorlek"))
 
         # Guards against a counter that reads as a bare number, or as "Попыток : Попыток".
@@ -38,8 +28,7 @@ def main(program):
                               and e.text is not None and e.text.endswith(line))
             reading = "Попыток: %d" % count
             client.wait_event("name change of the counter to '%s'" % reading,
-                              lambda e: e.kind.startswith("object:property-change:accessible-name")
-                              and e.role == "label" and e.name == reading)
+                              atspi.renamed("label", reading))
             wait_until("announcement of %r" % line,
                        lambda: client.spoken()[heard:] == ["%s %s" % (line, reading)], pump=atspi.pump)
 
