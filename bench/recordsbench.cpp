@@ -207,52 +207,34 @@ std::pair<double, double> interleaved(
     return {Median(a), Median(b)};
 }
 
+// The time that one call of `work` takes, in ms.
+template<typename Work>
+std::function<double()> timed(Work work)
+{
+    return [work] {
+        const double start = NowMs();
+        work();
+        return NowMs() - start;
+    };
+}
+
 void codecFigures()
 {
     progress(u"decode and encode"_s);
     const QByteArray bytes = MakeRecordsLog(LogBytes);
-    const auto [decode, widen] = interleaved(
-        15,
-        [&] {
-            const double start = NowMs();
-            const QString text = Cp1251::Decode(bytes);
-            return NowMs() - start;
-        },
-        [&] {
-            const double start = NowMs();
-            const QString text = QString::fromLatin1(bytes);
-            return NowMs() - start;
-        });
+    const auto decodeByTable = timed([&] { const QString text = Cp1251::Decode(bytes); });
+    const auto [decode, widen]
+        = interleaved(15, decodeByTable, timed([&] { const QString text = QString::fromLatin1(bytes); }));
     figureRow(u"-"_s, u"decode 10 MB by the table (floor: QString::fromLatin1, no table)"_s, ms(decode), ms(widen),
         decode / widen);
-    const auto [decodeAgain, bare] = interleaved(
-        15,
-        [&] {
-            const double start = NowMs();
-            const QString text = Cp1251::Decode(bytes);
-            return NowMs() - start;
-        },
-        [&] {
-            const double start = NowMs();
-            const QString text = bareDecode(bytes);
-            return NowMs() - start;
-        });
+    const auto [decodeAgain, bare]
+        = interleaved(15, decodeByTable, timed([&] { const QString text = bareDecode(bytes); }));
     figureRow(u"-"_s, u"decode 10 MB by the table (floor: a bare lookup in 256 entries)"_s, ms(decodeAgain), ms(bare),
         decodeAgain / bare);
 
     const QString text = Cp1251::Decode(bytes);
-    const auto [encode, narrow] = interleaved(
-        15,
-        [&] {
-            const double start = NowMs();
-            const QByteArray out = Cp1251::Encode(text);
-            return NowMs() - start;
-        },
-        [&] {
-            const double start = NowMs();
-            const QByteArray out = text.toLatin1();
-            return NowMs() - start;
-        });
+    const auto [encode, narrow] = interleaved(15, timed([&] { const QByteArray out = Cp1251::Encode(text); }),
+        timed([&] { const QByteArray out = text.toLatin1(); }));
     figureRow(u"-"_s, u"encode 10 MB by the table (floor: QString::toLatin1, no table)"_s, ms(encode), ms(narrow),
         encode / narrow);
 }
