@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // The floor of start-up: a fixed Qt window with one button and one label, made the way the games make theirs
 // but with nothing of their own, so that the start of tessmir and vorlek can be measured against it.
 

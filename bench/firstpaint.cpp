@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // firstpaint PROGRAM [ARGUMENT...]: starts the program under the current X display and prints three times in
 // milliseconds, counted from just before its exec: when its first top-level window was mapped, when the window
 // got its first Expose, and when the program's own drawing first reached that window. The last one is the

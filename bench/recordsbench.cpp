@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // recordsbench: the in-process figures of the records log and of the grid game's draw, each measured in the
 // same run as the floor it is held against. Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen).
 //

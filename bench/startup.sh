@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # bench/startup.sh FIRSTPAINT BAREWINDOW TESSMIR VORLEK [RUNS]: the start-up of the two games against the bare
 # window, from exec to the first paint of the program's window, under Xvfb with openbox as a real desktop
 # would place and map it. The three programs take turns, in an order that rotates every round, so that a

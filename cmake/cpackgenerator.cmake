@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # Read by cpack once for each generator: the portable archive holds the component games in a folder of
 # its own; the Debian package holds the component debian under /usr (cmake/debian.cmake).
 if(CPACK_GENERATOR STREQUAL "DEB")

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # The Debian package, tessmir-vorlek_VERSION_ARCH.deb, made by CPack's DEB generator from the component
 # debian, installed under /usr:
 #

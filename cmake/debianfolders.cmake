@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # Run by cpack on the Debian package's staging tree before it is packed: every folder 755. CPack and
 # the installation make them with mkdir, which the umask of the one who builds narrows (077 would give
 # folders that no player may enter). A link is left alone: chmod would change what it points to.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # The installation is one application folder, shared by both programs:
 #
 #   PREFIX/tessmir  PREFIX/vorlek  PREFIX/rek/rek.log

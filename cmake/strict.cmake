@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # games_strict(target): what every target of ours is built with: the one include root, the source tree,
 # from which each include of ours names its folder ("platform/dialogs.h"); the strict Qt definitions; and
 # the warnings.

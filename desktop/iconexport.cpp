@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // iconexport ICON.xpm OUT32.png OUT48.png OUT.ico
 //
 // Turns a game's 32 x 32 window icon into the files a desktop wants: PNG pictures for the hicolor theme

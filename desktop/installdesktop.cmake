@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # Run at install time: writes share/applications/DESKTOP_ID.desktop from DESKTOP_IN, with Exec and
 # TryExec naming DESKTOP_PROGRAM in the application folder, the prefix being installed to.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // NumericValue and ToNumber on any text: no crash, no undefined behaviour, no exception but
 // NotANumber; and the value of the number that begins the text is the one strtod gives for the same
 // characters in the C locale, bit for bit (or the same infinity).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // The Windows-1251 records log on any bytes and any text. The first input byte picks the check:
 // - bytes: Decode gives one character per byte, and Encode gives the same bytes back;
 // - text (the rest read as UTF-16): Encode gives one byte per character, the byte of each character

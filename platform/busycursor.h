@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Shows the wait cursor for as long as it lives: around a load or save of the records log, which

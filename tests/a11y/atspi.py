@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # The test's side of the accessibility bus: it finds a program and its controls as a screen reader
 # does, presses buttons and fills entries through their AT-SPI actions, reads names and texts, and
 # records the events the program sends. Nothing is cached on this side, so every read asks the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # The two games as a player with a screen reader plays them, through the accessibility bus only:
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.

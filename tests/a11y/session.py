@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # A private desktop for one test: a display server (Xvfb, or weston without a screen), a session bus
 # whose accessibility bus the programs and the test share, and copies of the programs in an
 # application folder of their own with an empty rek/rek.log. Every process started here is remembered

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 """tessmir_a11y.py TESSMIR: tessmir in a private X server, read and played through the accessibility
 bus as a screen reader does: the cursor square is named by its cell and follows each move, the
 counter reads "Попыток: N", and each move and each check is announced with the new cell or count."""

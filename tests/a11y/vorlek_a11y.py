@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 """vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
 as a screen reader does: each answer line goes into the transcript with its event and is announced
 with the new count, the counter reads "Попыток: N", and a new game reads "Попыток: 0" again."""

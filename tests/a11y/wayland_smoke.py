@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 """wayland_smoke.py TESSMIR VORLEK: both games under weston without a screen, in one application
 folder, driven only through the accessibility bus: each starts, opens its records window and is won,
 its name prompt answered; both records land in the shared rek/rek.log. The Wayland requests of each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # archive.sh BUILD CPACK: the portable archive that "cpack -G TGZ" makes holds the application folder
 # and nothing else, and works unpacked in any folder the player can write: a win there is recorded in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # desktop_files.sh PREFIX BUILD SOURCE: the desktop integration installed under the prefix: valid
 # .desktop and AppStream files that name the installed program and icon, and icons that are the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # exit_and_close.sh PREFIX: how each installed program ends with its records window open: "Выход"
 # ends it at once with status 0; closing the main window leaves it running until the records window

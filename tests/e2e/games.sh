@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # Sourced by the end-to-end scripts, the package and valgrind tests and tools/screenshots: the X
 # session of xsession.sh, the two games' windows and controls as tables, and the steps of a player:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # install_layout.sh PREFIX BUILD: the application folder that "cmake --install" lays out: both programs
 # and an empty rek/rek.log side by side and nothing of the Debian package, programs that find Qt with

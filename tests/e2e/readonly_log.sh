@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # readonly_log.sh PREFIX: a win with a read-only rek/rek.log, played by a player without the right to
 # write it: each program says so in a message box of its own title, the log keeps every byte, and the

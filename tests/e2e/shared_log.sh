@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # shared_log.sh PREFIX: the two installed programs share one rek/rek.log: a record made by one shows in
 # the other's records window when that window is next created, and the log grows as both save.

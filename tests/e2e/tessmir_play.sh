@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # tessmir_play.sh PREFIX: the installed tessmir played to a win in a real X server: its window, the
 # walk over the board, the name prompt, the record in rek/rek.log and the play buttons after the win.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # vorlek_play.sh PREFIX: the installed vorlek played to a win in a real X server by halving the range:
 # its window, the transcript read back, the record in rek/rek.log, "ОК" after the win and a new game.

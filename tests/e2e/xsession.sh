@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # Sourced by the end-to-end scripts (through games.sh) and by the package tests: a folder of the test's
 # own, a private X server with a window manager, programs started in it, and the gestures a player

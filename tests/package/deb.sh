@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+# SPDX-License-Identifier: MIT
 # deb.sh BUILD CPACK SOURCE: the Debian package that "cpack -G DEB" makes from the build. lintian
 # finds no error and no warning in it; it holds exactly the files of its layout, with their modes,
 # owners and links; its control data names what the programs need; its binaries carry no library

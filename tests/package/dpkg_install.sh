@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # PACKAGE_INSTALL_TEST=1 dpkg_install.sh BUILD: the Debian package made from the build, installed for
 # real with dpkg -i and played by several accounts of the machine. Run it as root on a machine that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // The ways a shared records log is set up on a machine with several players, each saved to by a player
 // who is not root: the save keeps every byte and leaves the file as the administrator made it (owner,
 // group, mode, inode, links), or is refused with the file untouched. Run as root, which makes the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 #include "records/failuremessage.h"
 #include "records/logcopies.h"
 #include "records/unfinishedrewrites.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // rek_saveloop MODE FOLDER HOME ...: the real save of the records log of the application folder FOLDER,
 // again and again, in a process of its own that the tests kill or stop. HOME is the home whose test data
 // folder (QStandardPaths' test mode) holds the notes of appends and the copies of the log, so that no

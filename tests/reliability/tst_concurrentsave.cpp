@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Two programs that share one records log and save it at the same moments, while the test reads the log
 // thousands of times as a records window loads it. Whole saves: the log always holds one whole save of
 // one of them, never the bytes of both interleaved. Records windows that stay open and append their

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Saves of the records log killed with SIGKILL at random moments, several hundred times. After a kill
 // in a whole save the log must hold one whole save, the older or the newer, never a part of one, nothing,
 // or a mix (where it is rewritten in place, it may be torn, and the next start names a copy of its old

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Guess texts that no player means, pasted into vorlek's real window: each is answered with one
 // transcript line, the box is emptied and the counter grows, in a moment, and the game goes on.
 // The comparisons themselves are the model's; here it is the path through the window.

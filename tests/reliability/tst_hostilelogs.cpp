@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Records logs that no installation means to have, met by both games' real windows: a folder in the
 // place of rek.log, a log that may not be read, symbolic links of every kind, 50 MB, every byte value.
 // What can be read is shown and written back whole with the new record; what cannot is reported,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Names in any script, entered at a win in tessmir's real window: the log gets every character that
 // Windows-1251 holds as its byte and every other one as a single "?", also those that the records
 // box itself uses to keep line ends apart.

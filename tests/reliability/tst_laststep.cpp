@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Saves of a records window whose last step fails: the sync of the appended bytes or of the new file,
 // the rename over the log, the sync of its folder, the sync of a rewrite in place, the close. The test
 // puts its own fdatasync, fsync, rename and close in front of the C library's: each makes the system

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Records logs that are no plain files: a named pipe in the place of rek.log, a link to a device
 // that never ends, a link to a device node. A load must refuse them at once instead of waiting for a
 // writer or reading until memory runs out, and a save must leave them as they are instead of putting

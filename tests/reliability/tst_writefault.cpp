@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 // Saves of the records log that the system refuses on the way: a file-size limit (RLIMIT_FSIZE, so
 // that the kernel stops the write) and a full disk (a small tmpfs, filled, in a private mount
 // namespace), in a whole save and in the append of a win, also in a records folder the player may not

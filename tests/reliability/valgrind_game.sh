@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # valgrind_game.sh tessmir|vorlek PROGRAM: one scripted game of the built program under valgrind's
 # memcheck, in a private Xvfb with openbox, in an application folder of its own: for tessmir moves,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Texts in any script and the Windows-1251 bytes that stand for them in the records log: every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Application folders as a test may give them to OverrideAppFolder, with the folder that AppFolder()
