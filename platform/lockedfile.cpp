@@ -179,6 +179,9 @@ std::variant<Opened, FileError> openPlainFile(const QString &path, LockedFile::A
             ::close(pin);
             if (length < 0)
                 return failure(current, error);
+            // A target as long as the buffer may have been cut short.
+            if (length == ssize_t(sizeof target))
+                return failure(current, ENAMETOOLONG);
             const QString to = QFile::decodeName(QByteArray(target, length));
             current = QFileInfo(to).isAbsolute() ? to : folderOf(current) + u'/' + to;
             viaLink = true;
@@ -249,19 +252,18 @@ std::variant<LockedFile, FileError> LockedFile::open(const QString &path, Access
             return failure(file.filePath, *error);
         }
         if (stillNamed(file.fd, file.filePath))
-            return LockedFile(file.fd, path, file.filePath, file.viaLink, file.created);
+            return LockedFile(file.fd, file.filePath, file.viaLink, file.created);
         ::close(file.fd);
     }
 }
 
-LockedFile::LockedFile(int fd, QString path, QString filePath, bool viaLink, bool created)
-    : m_fd(fd), m_path(std::move(path)), m_filePath(std::move(filePath)), m_viaLink(viaLink), m_created(created)
+LockedFile::LockedFile(int fd, QString filePath, bool viaLink, bool created)
+    : m_fd(fd), m_filePath(std::move(filePath)), m_viaLink(viaLink), m_created(created)
 {
 }
 
 LockedFile::LockedFile(LockedFile &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
-    , m_path(std::move(other.m_path))
     , m_filePath(std::move(other.m_filePath))
     , m_viaLink(other.m_viaLink)
     , m_created(other.m_created)
@@ -274,7 +276,6 @@ LockedFile &LockedFile::operator=(LockedFile &&other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
-        m_path = std::move(other.m_path);
         m_filePath = std::move(other.m_filePath);
         m_viaLink = other.m_viaLink;
         m_created = other.m_created;

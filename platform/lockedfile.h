@@ -50,8 +50,7 @@ public:
     // Closes the file and so releases the lock, reporting nothing: close() reports.
     ~LockedFile();
 
-    // The path that was opened, and the plain file that it led to, after any links.
-    const QString &path() const { return m_path; }
+    // The plain file that the opened path led to, after any links.
     const QString &filePath() const { return m_filePath; }
     bool created() const { return m_created; }
 
@@ -85,10 +84,9 @@ public:
     std::optional<FileError> close();
 
 private:
-    LockedFile(int fd, QString path, QString filePath, bool viaLink, bool created);
+    LockedFile(int fd, QString filePath, bool viaLink, bool created);
 
     int m_fd = -1;
-    QString m_path;
     QString m_filePath;
     bool m_viaLink = false;
     bool m_created = false;

@@ -63,7 +63,6 @@ void RecordsWindow::appendRecord(const QString &line)
         m_text1->appendText(line);
     });
     m_lastRecordLength = line.size();
-    showEnd();
 }
 
 void RecordsWindow::showEnd()

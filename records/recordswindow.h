@@ -30,8 +30,7 @@ public:
     // Load: the log's text, which moves no caret and scrolls nothing.
     void load(LoadedRecords loaded);
 
-    // A record at the end of the text, shown: the view goes to the end. The player's undo history starts
-    // after it.
+    // A record at the end of the text. The player's undo history starts after it.
     void appendRecord(const QString &line);
 
     // The view at the end of the text, where the newest record is.
