@@ -384,7 +384,7 @@ void addRecordFigures()
         command1.setEnabled(true);
         const int before = text1->document()->characterCount();
         changes.clear();
-        if (!AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17))
+        if (AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
         const double end = NowMs();
         if (disabled.disabledAt < dialogs.answeredAt)
@@ -585,7 +585,7 @@ int bigLogChild(const QString &folder)
 
     QPushButton command1;
     const QString line = RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5);
-    if (!AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5))
+    if (AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5) != RecordEntry::Saved)
         fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
     const double saved = NowMs() - dialogs.answeredAt;
     const QByteArray after = readFile(logPath);
@@ -649,7 +649,7 @@ int winSaveChild(const QString &folder)
     QPushButton command1;
     std::vector<double> wins;
     for (int run = 0; run < 9; ++run) {
-        if (!AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5))
+        if (AddRecord(holder, dialogs, command1, u"3"_s, u" Квадрат: "_s, 5) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
         wins.push_back(NowMs() - dialogs.answeredAt);
         QCoreApplication::processEvents();

@@ -187,8 +187,8 @@ void GridWindow::check()
     if (!outcome.Hit)
         return;
     m_dialogs.ShowMessage(u"ok"_s);
-    if (!AddRecord(
-            m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell()))
+    if (AddRecord(m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell())
+        != RecordEntry::Saved)
         return;
     disableControls();
 }

@@ -123,8 +123,9 @@ void NumberWindow::guess()
     if (outcome == GuessOutcome::Hit) {
         // The player hears the win before the name prompt opens.
         m_announcer->announce(answer);
-        if (!AddRecord(m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(),
-                m_game.SecretNumber()))
+        if (AddRecord(
+                m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.SecretNumber())
+            != RecordEntry::Saved)
             return;
     }
     QTextCursor end = m_text1->textCursor();

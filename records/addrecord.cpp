@@ -15,13 +15,13 @@
 
 using namespace Qt::StringLiterals;
 
-bool AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
+RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
     const QString &detailLabel, std::int16_t value)
 {
     // 1. The window's text, loaded from the log when the window does not exist yet.
     RecordsWindow *window = records.obtain();
     if (!window)
-        return false;
+        return RecordEntry::NotMade;
 
     // 2. Any answer is taken as it stands; Cancel gives the empty name.
     const QString name = dialogs.AskText(u"Введите ваше имя:"_s);
@@ -30,7 +30,7 @@ bool AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1
     // new one, loaded from the log again.
     window = records.obtain();
     if (!window)
-        return false;
+        return RecordEntry::NotMade;
 
     // 3. The record goes at the end of the text, which is not set again as a whole. The name comes
     // as the log will hold it: the box keeps line ends apart with characters of its own (the line and
@@ -55,9 +55,9 @@ bool AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1
     }
     if (saved.error) {
         dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
-        return false;
+        return RecordEntry::NotSaved;
     }
     if (!saved.keptCopy.isEmpty())
         dialogs.ShowMessage(KeptCopyMessage(saved.keptCopy));
-    return true;
+    return RecordEntry::Saved;
 }

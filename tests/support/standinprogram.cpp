@@ -10,5 +10,5 @@ StandInProgram::StandInProgram(const RecordsWindowSettings &settings) : holder(s
 
 bool StandInProgram::win(const QString &attempts, int value, const QString &label)
 {
-    return AddRecord(holder, dialogs, command1, attempts, label, std::int16_t(value));
+    return AddRecord(holder, dialogs, command1, attempts, label, std::int16_t(value)) == RecordEntry::Saved;
 }

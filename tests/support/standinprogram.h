@@ -16,6 +16,7 @@ struct StandInProgram {
     explicit StandInProgram(const RecordsWindowSettings &settings = EditableRecords);
 
     // A win entered as a game enters it: AddRecord with this program's holder, dialogs and Command1.
+    // Whether the record was made and saved.
     bool win(const QString &attempts, int value, const QString &label = SquareLabel);
 
     ScriptedDialogs dialogs;
