@@ -38,6 +38,7 @@
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
 #include "tests/support/bytevalues.h"
+#include "tests/support/savewholetext.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QApplication>
@@ -406,7 +407,7 @@ void addRecordFigures()
         }
         OverrideAppFolder(spare.path());
         double start = NowMs();
-        if (SaveRecords(text))
+        if (SaveWholeText(text))
             fatal(u"SaveRecords failed"_s);
         fileSaves.push_back(NowMs() - start);
         OverrideAppFolder(folder.path());

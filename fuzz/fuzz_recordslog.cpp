@@ -10,6 +10,7 @@
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordsfile.h"
+#include "tests/support/savewholetext.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -100,7 +101,7 @@ void checkFile(const QByteArray &bytes)
         fail("LoadRecords failed on a plain file");
     if (loaded.text != Cp1251::Decode(bytes))
         fail("LoadRecords does not give the decoded bytes");
-    if (SaveRecords(loaded.text))
+    if (SaveWholeText(loaded.text))
         fail("SaveRecords failed");
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes + "\r\n")

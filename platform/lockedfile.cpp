@@ -3,6 +3,7 @@
 #include "platform/lockedfile.h"
 
 #include "platform/systemreason.h"
+#include "platform/writeandsync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,32 +77,10 @@ FileError lookupFailure(const QString &path, int error)
     return failure(path, error);
 }
 
-std::optional<FileError> writeAllAt(int fd, const QString &path, QByteArrayView bytes, qint64 offset)
+std::optional<FileError> writeAndSync(int fd, const QString &path, QByteArrayView bytes, qint64 offset)
 {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd, data, std::size_t(left), off_t(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return failure(path, errno);
-        // A short write gives no reason; the next one gives the system's (a full disk, a size limit).
-        if (written == 0)
-            return failure(path, ENOSPC);
-        data += written;
-        left -= written;
-        offset += written;
-    }
-    return std::nullopt;
-}
-
-std::optional<FileError> sync(int fd, const QString &path)
-{
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR)
-            return failure(path, errno);
-    }
+    if (const std::optional<int> error = WriteAndSync(fd, bytes, offset))
+        return failure(path, *error);
     return std::nullopt;
 }
 
@@ -131,80 +110,113 @@ struct Opened {
     bool created = false;
 };
 
-// Opens the plain file that `path` names, following only the links that root or the player own. The
-// file and each link are pinned before they are checked, so that what is checked is what is opened.
-std::variant<Opened, FileError> openPlainFile(const QString &path, LockedFile::Access access)
+// One step on the way to the file: the file opened, a link to follow to `next`, or a name to look up
+// again (the file appeared or was replaced meanwhile).
+struct Follow {
+    QString next;
+};
+struct LookAgain {
+};
+using Step = std::variant<Opened, Follow, LookAgain, FileError>;
+
+// A missing file, for a write: made anew, never its folder, and never through a link put there meanwhile.
+Step createMissingFile(const QString &path, bool viaLink)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        return Opened {fd, path, viaLink, true};
+    if (errno == EEXIST)
+        return LookAgain {}; // made by another program meanwhile: open that one
+    // The folder refused the new file, or is missing itself.
+    const int refusal = errno;
+    const QString folder = folderOf(path);
+    struct stat status {
+    };
+    if (::stat(encoded(folder).constData(), &status) != 0)
+        return failure(folder, errno);
+    return failure(folder, refusal);
+}
+
+// A link that root or the player own leads on to its target; anyone else's is refused.
+Step followTrustedLink(int pin, const struct stat &link, const QString &path)
+{
+    if (link.st_uid != 0 && link.st_uid != ::geteuid())
+        return FileError {path, untrustedLink()};
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(pin, "", target, sizeof target);
+    if (length < 0)
+        return failure(path, errno);
+    // A target as long as the buffer may have been cut short.
+    if (length == ssize_t(sizeof target))
+        return failure(path, ENAMETOOLONG);
+    const QString to = QFile::decodeName(QByteArray(target, length));
+    return Follow {QFileInfo(to).isAbsolute() ? to : folderOf(path) + u'/' + to};
+}
+
+// The plain file that was pinned and checked, opened by its name: only when the name still leads to it.
+Step openPinned(const struct stat &pinned, const QString &path, LockedFile::Access access, bool viaLink)
 {
     const bool writing = access == LockedFile::Access::Write;
+    if (S_ISDIR(pinned.st_mode))
+        return failure(path, EISDIR);
+    if (!S_ISREG(pinned.st_mode))
+        return FileError {path, NotPlainFileReason()};
+    // The permission bits decide, also for root, who may write anything.
+    if (writing && (pinned.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return failure(path, EACCES);
+    // Not blocking, so that a pipe put in the file's place meanwhile does not keep the open waiting.
     const int flags = (writing ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(encoded(path).constData(), flags);
+    if (fd < 0)
+        return failure(path, errno);
+    struct stat opened {
+    };
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == pinned.st_dev && opened.st_ino == pinned.st_ino) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return Opened {fd, path, viaLink, false};
+    }
+    ::close(fd);
+    return LookAgain {};
+}
+
+// One name on the way: pinned (O_PATH, not followed) before it is checked, so that what is checked is
+// what is opened.
+Step stepAt(const QString &path, LockedFile::Access access, bool viaLink)
+{
+    const int pin = ::open(encoded(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (pin < 0) {
+        if (errno == ENOENT && access == LockedFile::Access::Write)
+            return createMissingFile(path, viaLink);
+        return lookupFailure(path, errno);
+    }
+    struct stat pinned {
+    };
+    Step step = LookAgain {};
+    if (::fstat(pin, &pinned) != 0)
+        step = failure(path, errno);
+    else if (S_ISLNK(pinned.st_mode))
+        step = followTrustedLink(pin, pinned, path);
+    else
+        step = openPinned(pinned, path, access, viaLink);
+    ::close(pin);
+    return step;
+}
+
+// Opens the plain file that `path` names, following only the links that root or the player own.
+std::variant<Opened, FileError> openPlainFile(const QString &path, LockedFile::Access access)
+{
     QString current = path;
     bool viaLink = false;
     for (int step = 0; step <= MaxLinks; ++step) {
-        const QByteArray name = encoded(current);
-        const int pin = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (pin < 0) {
-            const int error = errno;
-            if (error != ENOENT || !writing)
-                return lookupFailure(current, error);
-            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd >= 0)
-                return Opened {fd, current, viaLink, true};
-            if (errno == EEXIST)
-                continue; // made by another program meanwhile: open that one
-            // The folder refused the new file, or is missing itself.
-            const int refusal = errno;
-            const QString folder = folderOf(current);
-            struct stat status {
-            };
-            if (::stat(encoded(folder).constData(), &status) != 0)
-                return failure(folder, errno);
-            return failure(folder, refusal);
-        }
-        struct stat pinned {
-        };
-        const int statResult = ::fstat(pin, &pinned);
-        if (statResult != 0) {
-            const int error = errno;
-            ::close(pin);
-            return failure(current, error);
-        }
-        if (S_ISLNK(pinned.st_mode)) {
-            if (pinned.st_uid != 0 && pinned.st_uid != ::geteuid()) {
-                ::close(pin);
-                return FileError {current, untrustedLink()};
-            }
-            char target[PATH_MAX];
-            const ssize_t length = ::readlinkat(pin, "", target, sizeof target);
-            const int error = errno;
-            ::close(pin);
-            if (length < 0)
-                return failure(current, error);
-            // A target as long as the buffer may have been cut short.
-            if (length == ssize_t(sizeof target))
-                return failure(current, ENAMETOOLONG);
-            const QString to = QFile::decodeName(QByteArray(target, length));
-            current = QFileInfo(to).isAbsolute() ? to : folderOf(current) + u'/' + to;
+        Step next = stepAt(current, access, viaLink);
+        if (auto *opened = std::get_if<Opened>(&next))
+            return *opened;
+        if (auto *error = std::get_if<FileError>(&next))
+            return *error;
+        if (auto *follow = std::get_if<Follow>(&next)) {
+            current = follow->next;
             viaLink = true;
-            continue;
         }
-        ::close(pin);
-        if (S_ISDIR(pinned.st_mode))
-            return failure(current, EISDIR);
-        if (!S_ISREG(pinned.st_mode))
-            return FileError {current, NotPlainFileReason()};
-        // The permission bits decide, also for root, who may write anything.
-        if (writing && (pinned.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return failure(current, EACCES);
-        const int fd = ::open(name.constData(), flags);
-        if (fd < 0)
-            return failure(current, errno);
-        struct stat opened {
-        };
-        if (::fstat(fd, &opened) == 0 && opened.st_dev == pinned.st_dev && opened.st_ino == pinned.st_ino) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            return Opened {fd, current, viaLink, false};
-        }
-        ::close(fd); // replaced between the check and the open: look again
     }
     return failure(path, ELOOP);
 }
@@ -289,22 +301,14 @@ LockedFile::~LockedFile()
         ::close(m_fd);
 }
 
-FileIdentity LockedFile::identity() const
+std::variant<FileStatus, FileError> LockedFile::status() const
 {
     struct stat status {
     };
     if (::fstat(m_fd, &status) != 0)
-        return {};
-    return {quint64(status.st_dev), quint64(status.st_ino)};
-}
-
-qint64 LockedFile::size() const
-{
-    struct stat status {
-    };
-    if (::fstat(m_fd, &status) != 0)
-        return 0;
-    return qint64(status.st_size);
+        return failure(m_filePath, errno);
+    const qint64 changeTime = qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+    return FileStatus {{quint64(status.st_dev), quint64(status.st_ino)}, qint64(status.st_size), changeTime};
 }
 
 std::variant<QByteArray, FileError> LockedFile::read(qint64 offset, qint64 count) const
@@ -327,11 +331,13 @@ std::variant<QByteArray, FileError> LockedFile::read(qint64 offset, qint64 count
 
 std::optional<FileError> LockedFile::append(QByteArrayView bytes)
 {
-    const qint64 oldSize = size();
-    std::optional<FileError> error = writeAllAt(m_fd, m_filePath, bytes, oldSize);
-    if (!error)
-        error = sync(m_fd, m_filePath);
-    if (error && ::ftruncate(m_fd, off_t(oldSize)) == 0)
+    struct stat before {
+    };
+    if (::fstat(m_fd, &before) != 0)
+        return failure(m_filePath, errno);
+    const off_t oldSize = before.st_size;
+    std::optional<FileError> error = writeAndSync(m_fd, m_filePath, bytes, oldSize);
+    if (error && ::ftruncate(m_fd, oldSize) == 0)
         ::fdatasync(m_fd);
     return error;
 }
@@ -339,11 +345,13 @@ std::optional<FileError> LockedFile::append(QByteArrayView bytes)
 std::optional<FileError> LockedFile::overwrite(QByteArrayView bytes)
 {
     // The new content first, then the cut: the file is never shorter than both contents meanwhile.
-    if (auto error = writeAllAt(m_fd, m_filePath, bytes, 0))
-        return error;
+    if (const std::optional<int> error = WriteAll(m_fd, bytes, 0))
+        return failure(m_filePath, *error);
     if (::ftruncate(m_fd, off_t(bytes.size())) != 0)
         return failure(m_filePath, errno);
-    return sync(m_fd, m_filePath);
+    if (const std::optional<int> error = SyncData(m_fd))
+        return failure(m_filePath, *error);
+    return std::nullopt;
 }
 
 bool LockedFile::mayReplace() const
@@ -358,9 +366,8 @@ bool LockedFile::mayReplace() const
     return ::faccessat(AT_FDCWD, encoded(folderOf(m_filePath)).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-std::optional<FileError> LockedFile::replace(QByteArrayView bytes, bool &refused)
+std::variant<LockedFile::Replacement, FileError> LockedFile::replace(QByteArrayView bytes)
 {
-    refused = false;
     struct stat before {
     };
     if (::fstat(m_fd, &before) != 0)
@@ -370,27 +377,25 @@ std::optional<FileError> LockedFile::replace(QByteArrayView bytes, bool &refused
     QByteArray name = encoded(folder + u"/."_s + QFileInfo(m_filePath).fileName() + u".XXXXXX"_s);
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS) {
-            refused = true;
-            return std::nullopt;
-        }
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            return Replacement::RefusedByFolder;
         return failure(folder, errno);
     }
     // Locked before it has its name, so that no other program can take it before this save ends.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const auto fail = [&](std::optional<FileError> error) {
+    const auto fail = [&](const FileError &error) {
         ::close(fd);
         ::unlink(name.constData());
         return error;
     };
-    if (auto error = writeAllAt(fd, m_filePath, bytes, 0))
-        return fail(error);
+    if (const std::optional<int> error = WriteAll(fd, bytes, 0))
+        return fail(failure(m_filePath, *error));
     // The owner and group first: a change of owner may clear the set-id bits that the mode then sets.
     if (::fchown(fd, ::geteuid() == 0 ? before.st_uid : uid_t(-1), before.st_gid) != 0
         || ::fchmod(fd, before.st_mode & 07777) != 0)
         return fail(failure(m_filePath, errno));
-    if (auto error = sync(fd, m_filePath))
-        return fail(error);
+    if (const std::optional<int> error = SyncData(fd))
+        return fail(failure(m_filePath, *error));
     if (::rename(name.constData(), encoded(m_filePath).constData()) != 0)
         return fail(failure(folder, errno));
     ::close(m_fd);
@@ -404,7 +409,7 @@ std::optional<FileError> LockedFile::replace(QByteArrayView bytes, bool &refused
     ::close(folderFd);
     if (synced != 0 && error != EINVAL)
         return failure(folder, error);
-    return std::nullopt;
+    return Replacement::Done;
 }
 
 std::optional<FileError> LockedFile::close()

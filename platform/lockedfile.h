@@ -20,6 +20,15 @@ struct FileIdentity {
     bool operator==(const FileIdentity &) const = default;
 };
 
+// What the system tells of an open file.
+struct FileStatus {
+    FileIdentity identity;
+    qint64 size = 0;
+    // The last change of the file's content or attributes, in nanoseconds since 1970, set by the system
+    // at every write: no program can set it back.
+    qint64 changeTime = 0;
+};
+
 // How long an open waits for the lock that another program holds, and what runs meanwhile (a caller
 // with windows repaints them); an open that waits longer fails.
 struct LockWait {
@@ -54,8 +63,7 @@ public:
     const QString &filePath() const { return m_filePath; }
     bool created() const { return m_created; }
 
-    FileIdentity identity() const;
-    qint64 size() const;
+    std::variant<FileStatus, FileError> status() const;
 
     // `count` bytes from `offset`, fewer only at the end of the file.
     std::variant<QByteArray, FileError> read(qint64 offset, qint64 count) const;
@@ -76,9 +84,10 @@ public:
 
     // Replaces the whole content by writing a new file beside this one, syncing it and renaming it over
     // this one: a failure at any moment leaves the old content or the new. Afterwards this object stands
-    // for the new file, still locked. A folder that refuses the new file gives false in `refused` and no
-    // error, so that the caller may write in place instead.
-    std::optional<FileError> replace(QByteArrayView bytes, bool &refused);
+    // for the new file, still locked. A folder that refuses the new file is no error: the caller may
+    // write in place instead.
+    enum class Replacement { Done, RefusedByFolder };
+    std::variant<Replacement, FileError> replace(QByteArrayView bytes);
 
     // Closes the file, releasing the lock; a failure to close is reported.
     std::optional<FileError> close();

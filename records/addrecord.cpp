@@ -41,7 +41,7 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     // 4. Shown with its newest record in view, also when it was made for this record.
     window->show();
     window->showEnd();
-    // 5.
+    // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
     // 6. While another program holds the log, the windows are repainted but take no input.
     SavedRecords saved;
@@ -53,6 +53,8 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
         };
         saved = window->save(wait);
     }
+    if (saved.cleanupFailure)
+        dialogs.ShowMessage(CleanupFailureMessage(*saved.cleanupFailure));
     if (saved.error) {
         dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
         return RecordEntry::NotSaved;

@@ -34,6 +34,11 @@ QString KeptCopyMessage(const QString &keptCopy)
         + QDir::toNativeSeparators(keptCopy);
 }
 
+QString CleanupFailureMessage(const FileError &error)
+{
+    return describe(u"Файл рекордов в порядке, но не удалось удалить служебный файл игры:"_s, error);
+}
+
 QString UnfinishedRewritesMessage(const QStringList &copies)
 {
     QString message = u"Прошлая запись файла рекордов не была завершена. Его прежнее содержимое сохранено:"_s;

@@ -13,5 +13,7 @@ QString LoadFailureMessage(const FileError &error);
 QString SaveFailureMessage(const FileError &error, const QString &keptCopy = QString());
 // A save that replaced a log that another program or player had changed: where the old content is kept.
 QString KeptCopyMessage(const QString &keptCopy);
+// A note of the append journal that stays in the data folder because it could not be removed.
+QString CleanupFailureMessage(const FileError &error);
 // Rewrites of the log that a game did not finish, each leaving the log's old content in a copy.
 QString UnfinishedRewritesMessage(const QStringList &copies);

@@ -4,22 +4,25 @@
 
 #include "platform/lockedfile.h"
 
-#include <QByteArray>
+#include <QList>
 
-// What a records window knows of the log that it shows: the file it was loaded from or last saved to,
-// as it was then. A save compares the file with it to find what other programs wrote since, without
-// reading the whole file.
+// What a records window knows of the log that it shows: the file as it was when the window loaded it or
+// last saved to it. A save compares the file with it to find what others wrote since.
 struct KnownLog {
-    // The known bytes at the end of the file: what another program's save would have to change, for a
-    // file of the same identity and size, to go unnoticed.
-    static constexpr qsizetype TailSize = 4096;
+    // Nothing is known: no load has succeeded yet.
+    bool isKnown() const { return status.size >= 0; }
 
-    FileIdentity identity;
-    // -1 while nothing is known.
-    qint64 size = -1;
-    // The file's last bytes, up to TailSize, ending at size.
-    QByteArray tail;
-    // The window's text begins with the file's first textLength bytes: all of them after a load, all but
-    // the CR LF that a save adds after a save.
-    qint64 textLength = 0;
+    FileStatus status {FileIdentity(), -1, 0};
+    // Whether the system's clock had passed the file's change time when it was taken: then any later
+    // write of anyone's gives the file another change time, and an unchanged status means an unchanged
+    // file. Otherwise only the content's digest tells.
+    bool changeTimeSettled = false;
+    // A digest of the file's known content, taken piece by piece: the load's bytes, then each append, each
+    // digest over the one before and the piece, so that an append costs only its own bytes. `pieceEnds`
+    // says where each piece ends, so that the digest can be taken again over the file as it is now.
+    quint64 digest = 0;
+    QList<qint64> pieceEnds;
+    // Whether the window's text leaves out the CR LF at the end of the file: after a save, which adds one
+    // CR LF after the window's text; not after a load, which shows every byte.
+    bool textLacksLastLineEnd = false;
 };

@@ -3,6 +3,8 @@
 #include "records/logcopies.h"
 
 #include "platform/systemreason.h"
+#include "platform/writeandsync.h"
+#include "records/maxlogsize.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +34,22 @@ QString freeName(const QString &folder, const QString &suffix)
     return name + suffix;
 }
 
+// The copies that the folder keeps, newest first, beyond which the oldest are removed: a log changed
+// at every save would otherwise fill the player's home.
+constexpr int KeptCopies = 20;
+
+void removeOldCopies(const QString &folder)
+{
+    const QStringList copies = QDir(folder).entryList({u"rek-*"_s + CopySuffix}, QDir::Files, QDir::Time);
+    int kept = 0;
+    for (const QString &name : copies) {
+        if (name.endsWith(UnfinishedSuffix))
+            continue;
+        if (++kept > KeptCopies)
+            QFile::remove(folder + u'/' + name);
+    }
+}
+
 QString withoutUnfinished(const QString &path)
 {
     return path.left(path.size() - UnfinishedSuffix.size()) + CopySuffix;
@@ -46,37 +64,28 @@ QString LogCopies::Folder()
 std::variant<QString, FileError> LogCopies::Keep(const QByteArray &bytes, bool unfinished)
 {
     const QString folder = Folder();
+    if (bytes.size() > MaxLogSize)
+        return FileError {folder, SystemReason(EFBIG)};
     if (!QDir().mkpath(folder))
         return FileError {folder, SystemReason(errno ? errno : EACCES)};
     const QString path = freeName(folder, unfinished ? UnfinishedSuffix : CopySuffix);
     // Written under a name of its own and given its name once whole: a copy cut short by a kill is never
-    // taken for the log as it was.
+    // taken for the log as it was. O_EXCL: a name that someone put there (a link) is never followed.
     const QByteArray part = QFile::encodeName(path + PartSuffix);
-    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return FileError {folder, SystemReason(errno)};
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t written = ::write(fd, data, std::size_t(left));
-        if (written > 0) {
-            data += written;
-            left -= written;
-        } else if (written == 0 || errno != EINTR) {
-            error = written == 0 ? ENOSPC : errno;
-        }
-    }
-    if (error == 0 && ::fsync(fd) != 0)
+    std::optional<int> error = WriteAndSync(fd, bytes, 0);
+    if (::close(fd) != 0 && !error)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (!error && ::rename(part.constData(), QFile::encodeName(path).constData()) != 0)
         error = errno;
-    if (error == 0 && ::rename(part.constData(), QFile::encodeName(path).constData()) != 0)
-        error = errno;
-    if (error != 0) {
+    if (error) {
         ::unlink(part.constData());
-        return FileError {path, SystemReason(error)};
+        return FileError {path, SystemReason(*error)};
     }
+    if (!unfinished)
+        removeOldCopies(folder);
     return path;
 }
 

@@ -20,7 +20,8 @@ namespace LogCopies
 {
 QString Folder();
 
-// Writes the bytes to a new copy named for the date and time and syncs it; the path of the copy.
+// Writes the bytes to a new copy named for the date and time and syncs it; the path of the copy. Only
+// the newest copies are kept, and none larger than the log may be.
 std::variant<QString, FileError> Keep(const QByteArray &bytes, bool unfinished);
 
 // The rewrite that an unfinished copy guarded is done: the copy is kept as an ordinary one, or removed.

@@ -5,286 +5,338 @@
 #include "platform/cp1251.h"
 #include "records/appendjournal.h"
 #include "records/logcopies.h"
+#include "records/logdigest.h"
 #include "records/recordspath.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
-const QByteArray LineEnd = "\r\n";
+constexpr QByteArrayView LineEnd = "\r\n";
 
-enum class Change { Unchanged, Grown, Changed, Created };
-
-std::variant<QByteArray, FileError> readAll(const LockedFile &file)
+FileError tooLarge(const QString &path)
 {
-    return file.read(0, file.size());
+    return FileError {path,
+        u"Файл больше %1 МБ: он слишком велик для окна рекордов. Файл оставлен как есть."_s.arg(
+            MaxLogSize / (1024 * 1024))};
 }
 
-KnownLog knownNow(const LockedFile &file, qint64 textLength)
+// Whether the file's bytes begin with the content that `known` describes.
+bool extendsKnown(QByteArrayView bytes, const KnownLog &known)
 {
+    if (!known.isKnown() || bytes.size() < known.status.size || known.pieceEnds.isEmpty())
+        return false;
+    quint64 digest = 0;
+    qint64 start = 0;
+    for (const qint64 end : known.pieceEnds) {
+        digest = LogDigest(bytes.sliced(start, end - start), digest);
+        start = end;
+    }
+    return digest == known.digest;
+}
+
+// Whether the system's clock has passed the change time, waiting a moment for it when the file was
+// written within the clock's last tick: a write of anyone's within that same tick would leave the
+// change time as it is.
+bool settled(qint64 changeTime)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::variant<KnownLog, FileError> knownWhole(const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd)
+{
+    auto status = file.status();
+    if (auto *error = std::get_if<FileError>(&status))
+        return *error;
     KnownLog known;
-    known.identity = file.identity();
-    known.size = file.size();
-    const qint64 tailSize = std::min<qint64>(known.size, KnownLog::TailSize);
-    auto tail = file.read(known.size - tailSize, tailSize);
-    if (auto *bytes = std::get_if<QByteArray>(&tail))
-        known.tail = *bytes;
-    known.textLength = std::min(textLength, known.size);
+    known.status = std::get<FileStatus>(status);
+    known.changeTimeSettled = settled(known.status.changeTime);
+    known.digest = LogDigest(content, 0);
+    known.pieceEnds = {qint64(content.size())};
+    known.textLacksLastLineEnd = lacksLastLineEnd;
     return known;
 }
 
-// Whether the file is the one the window knew, with the known bytes at its end where they were.
-Change compare(const LockedFile &file, const KnownLog &known)
+std::variant<KnownLog, FileError> knownAppended(const LockedFile &file, KnownLog known, QByteArrayView appended)
 {
-    if (file.created())
-        return Change::Created;
-    if (known.size < 0 || file.identity() != known.identity)
-        return Change::Changed;
-    const qint64 size = file.size();
-    const qint64 beyond = known.size - known.textLength;
-    if (size < known.size || beyond < 0 || beyond > known.tail.size())
-        return Change::Changed;
-    auto tail = file.read(known.size - known.tail.size(), known.tail.size());
-    if (std::holds_alternative<FileError>(tail) || std::get<QByteArray>(tail) != known.tail)
-        return Change::Changed;
-    return size == known.size ? Change::Unchanged : Change::Grown;
+    auto status = file.status();
+    if (auto *error = std::get_if<FileError>(&status))
+        return *error;
+    known.status = std::get<FileStatus>(status);
+    known.changeTimeSettled = settled(known.status.changeTime);
+    known.digest = LogDigest(appended, known.digest);
+    known.pieceEnds.append(known.status.size);
+    known.textLacksLastLineEnd = true;
+    return known;
 }
 
-std::optional<FileError> appendJournaled(LockedFile &file, QByteArrayView bytes)
+std::variant<QByteArray, FileError> readWhole(const LockedFile &file, const FileStatus &status)
 {
-    const bool noted = AppendJournal::Begin(file, bytes);
+    if (status.size > MaxLogSize)
+        return tooLarge(file.filePath());
+    return file.read(0, status.size);
+}
+
+SavedRecords failed(const FileError &error)
+{
+    SavedRecords saved;
+    saved.error = error;
+    return saved;
+}
+
+struct Opened {
+    LockedFile file;
+    FileStatus status;
+    std::optional<FileError> cleanupFailure;
+};
+
+// The log locked for a save, with any append that a kill cut short completed first.
+std::variant<Opened, FileError> openForSave(const LockWait &wait)
+{
+    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
+    if (auto *error = std::get_if<FileError>(&opened))
+        return *error;
+    LockedFile &file = std::get<LockedFile>(opened);
+    const AppendJournal::Recovery recovery = AppendJournal::Recover(file);
+    if (recovery.error)
+        return *recovery.error;
+    auto status = file.status();
+    if (auto *error = std::get_if<FileError>(&status))
+        return *error;
+    return Opened {std::move(file), std::get<FileStatus>(status), recovery.cleanupFailure};
+}
+
+std::optional<FileError> appendJournaled(LockedFile &file, const FileStatus &status, QByteArrayView bytes)
+{
+    const bool noted = AppendJournal::Begin(status, bytes);
     std::optional<FileError> error = file.append(bytes);
     if (noted)
-        AppendJournal::End(file);
+        AppendJournal::End(status.identity);
     return error;
 }
 
+struct Written {
+    std::optional<FileError> error;
+    QString keptCopy;
+};
+
 // Writes `content` over the file's current bytes `current`: only the new end when it extends them, by
 // rename where that keeps the file as it is, else in place, guarded by a copy until done. With
-// `keepCopy`, the replaced bytes stay as a copy, named in `keptCopy`.
-std::optional<FileError> writeWhole(
-    LockedFile &file, const QByteArray &current, const QByteArray &content, bool keepCopy, QString &keptCopy)
+// `keepCopy`, the replaced bytes stay as a copy.
+Written writeWhole(
+    LockedFile &file, const FileStatus &status, const QByteArray &current, const QByteArray &content, bool keepCopy)
 {
     if (content.startsWith(current))
-        return appendJournaled(file, QByteArrayView(content).sliced(current.size()));
+        return {appendJournaled(file, status, QByteArrayView(content).sliced(current.size())), QString()};
+    keepCopy = keepCopy && !current.isEmpty();
+    QString kept;
     if (file.mayReplace()) {
         if (keepCopy) {
             auto copy = LogCopies::Keep(current, false);
             if (auto *error = std::get_if<FileError>(&copy))
-                return *error;
-            keptCopy = std::get<QString>(copy);
+                return {*error, QString()};
+            kept = std::get<QString>(copy);
         }
-        bool refused = false;
-        std::optional<FileError> error = file.replace(content, refused);
-        if (!refused)
-            return error;
+        auto replaced = file.replace(content);
+        if (auto *error = std::get_if<FileError>(&replaced))
+            return {*error, kept};
+        if (std::get<LockedFile::Replacement>(replaced) == LockedFile::Replacement::Done)
+            return {std::nullopt, kept};
+        // The folder refused the new file: written in place, and the copy made already is the one named.
     }
     auto guard = LogCopies::Keep(current, true);
     if (auto *error = std::get_if<FileError>(&guard))
-        return *error;
+        return {*error, kept};
     const QString unfinished = std::get<QString>(guard);
     if (auto error = file.overwrite(content)) {
-        // The old content back in place; failing that, the copy says where it is.
-        const bool restored = !file.overwrite(current);
-        keptCopy = LogCopies::Finish(unfinished, !restored || !keptCopy.isEmpty());
-        return error;
+        // The old content back in place; failing that, the guard says where it is.
+        if (file.overwrite(current))
+            return {error, LogCopies::Finish(unfinished, true)};
+        LogCopies::Finish(unfinished, false);
+        return {error, kept};
     }
-    const QString kept = LogCopies::Finish(unfinished, keepCopy);
-    if (keptCopy.isEmpty())
-        keptCopy = kept;
-    return std::nullopt;
+    const QString guardKept = LogCopies::Finish(unfinished, keepCopy && kept.isEmpty());
+    return {std::nullopt, kept.isEmpty() ? guardKept : kept};
 }
 
-std::variant<LockedFile, FileError> openForSave(const LockWait &wait)
+// Whether the file holds `content` whole after a write that reported a failure: a failure of the
+// last step (a close, the sync of the folder after a rename) may come after the bytes are in place.
+bool holds(const LockedFile &file, QByteArrayView content)
 {
-    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
-    if (auto *file = std::get_if<LockedFile>(&opened)) {
-        if (auto error = AppendJournal::Recover(*file))
-            return *error;
+    auto status = file.status();
+    if (std::holds_alternative<FileError>(status) || std::get<FileStatus>(status).size != content.size())
+        return false;
+    const qsizetype endSize = std::min<qsizetype>(content.size(), 4096);
+    auto end = file.read(content.size() - endSize, endSize);
+    return std::holds_alternative<QByteArray>(end) && std::get<QByteArray>(end) == content.last(endSize);
+}
+
+// The records of others in a file that extends the known one: the bytes beyond it, as the window's text
+// takes them in where its known text ends. A window whose text leaves out the file's last CR LF gets it
+// back before them, and leaves out the file's last one again.
+QByteArray grownPart(QByteArrayView current, const KnownLog &known)
+{
+    QByteArray grown = current.sliced(known.status.size).toByteArray();
+    if (known.textLacksLastLineEnd) {
+        grown.prepend(LineEnd.data(), LineEnd.size());
+        if (current.endsWith(LineEnd))
+            grown.chop(LineEnd.size());
     }
-    return opened;
+    return grown;
 }
 
-// What the file is to hold at the end of a save: its size and its last bytes.
-struct Target {
-    qint64 size;
-    QByteArray end;
-};
-
-Target wholeContent(const QByteArray &content)
+// The bytes of the window's new records at the end of `current`: each record begins with a CR LF, which
+// stands already at the end of a file that this window saved last.
+QByteArray appendedBytes(const QString &added, bool sharesLastLineEnd)
 {
-    return {content.size(), content.right(KnownLog::TailSize)};
+    QByteArray bytes = Cp1251::Encode(added) + LineEnd.toByteArray();
+    if (sharesLastLineEnd && bytes.startsWith(LineEnd) && bytes.size() > LineEnd.size())
+        bytes.remove(0, LineEnd.size());
+    return bytes;
 }
 
-Target appended(const LockedFile &file, QByteArrayView bytes)
+// A window whose player changed nothing: its records go at the end of the file as it is now.
+SavedRecords saveAdded(Opened &log, KnownLog &known, const QString &added)
 {
-    return {file.size() + bytes.size(), bytes.last(std::min(bytes.size(), KnownLog::TailSize)).toByteArray()};
-}
-
-// Ends a save: `known` follows the file, and `written` says whether the file holds the new content,
-// which it may also do after a failure of the last step (a close, the sync of the folder after a
-// rename): the failure is reported all the same.
-std::optional<FileError> finish(
-    LockedFile &file, KnownLog &known, std::optional<FileError> error, const Target &target, bool &written)
-{
-    const auto holdsTarget = [&] {
-        if (file.size() != target.size)
-            return false;
-        auto end = file.read(target.size - target.end.size(), target.end.size());
-        return std::holds_alternative<QByteArray>(end) && std::get<QByteArray>(end) == target.end;
-    };
-    written = !error || holdsTarget();
-    if (written)
-        known = knownNow(file, file.size() - LineEnd.size());
-    if (error)
-        return error;
-    return file.close();
-}
-
-// The save of a window's text when the file is as known or has only grown: the window's text as it would
-// begin had it known the file as it is now, and the bytes of the file that the text's end overlaps.
-struct Base {
-    QByteArray grown;
-    QByteArray overlap;
-};
-
-std::variant<Base, FileError> baseOf(const LockedFile &file, const KnownLog &known, Change change)
-{
-    // The bytes of the known file beyond the window's known text: the CR LF that a save added.
-    const QByteArray suffix = known.tail.right(known.size - known.textLength);
-    QByteArray grown = suffix;
-    if (change == Change::Grown) {
-        auto read = file.read(known.size, file.size() - known.size);
-        if (auto *error = std::get_if<FileError>(&read))
-            return *error;
-        grown += std::get<QByteArray>(read);
+    SavedRecords saved;
+    const bool untouched = known.isKnown() && known.changeTimeSettled && log.status.identity == known.status.identity
+        && log.status.size == known.status.size && log.status.changeTime == known.status.changeTime;
+    if (untouched) {
+        // Only this window wrote since: the file is as it knows it, and only the new bytes are needed.
+        const QByteArray bytes = appendedBytes(added, known.textLacksLastLineEnd);
+        if (log.status.size + bytes.size() > MaxLogSize)
+            return failed(tooLarge(log.file.filePath()));
+        // A failed append is cut back: the file then holds none of the records.
+        saved.error = appendJournaled(log.file, log.status, bytes);
+        saved.written = !saved.error;
+        if (saved.written) {
+            auto after = knownAppended(log.file, known, bytes);
+            if (auto *error = std::get_if<FileError>(&after))
+                saved.error = *error;
+            else
+                known = std::get<KnownLog>(after);
+        }
+        return saved;
     }
-    // As a window that had saved the file as it is now: its text without the CR LF at the end.
-    if (!suffix.isEmpty() && grown.endsWith(suffix)) {
-        grown.chop(suffix.size());
-        return Base {grown, suffix};
+    auto read = readWhole(log.file, log.status);
+    if (auto *error = std::get_if<FileError>(&read))
+        return failed(*error);
+    const QByteArray &current = std::get<QByteArray>(read);
+    const bool grown = extendsKnown(current, known);
+    const bool sharesLastLineEnd = known.textLacksLastLineEnd && current.endsWith(LineEnd);
+    const QByteArray bytes = appendedBytes(added, sharesLastLineEnd);
+    if (current.size() + bytes.size() > MaxLogSize)
+        return failed(tooLarge(log.file.filePath()));
+    saved.error = appendJournaled(log.file, log.status, bytes);
+    if (saved.error)
+        return saved;
+    saved.written = true;
+    const QByteArray content = current + bytes;
+    if (grown)
+        saved.grown = Cp1251::Decode(grownPart(current, known));
+    else
+        saved.reloaded = Cp1251::Decode(QByteArrayView(content).chopped(LineEnd.size()));
+    auto after = knownWhole(log.file, content, true);
+    if (auto *error = std::get_if<FileError>(&after))
+        saved.error = *error;
+    else
+        known = std::get<KnownLog>(after);
+    return saved;
+}
+
+// A window whose player changed the text: the whole text, with others' records taken in before its
+// last record; a file changed otherwise is kept as a copy first.
+SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
+{
+    SavedRecords saved;
+    auto read = readWhole(log.file, log.status);
+    if (auto *error = std::get_if<FileError>(&read))
+        return failed(*error);
+    const QByteArray &current = std::get<QByteArray>(read);
+    const bool grown = extendsKnown(current, known);
+    QString whole = edited.whole;
+    if (grown) {
+        saved.grown = Cp1251::Decode(grownPart(current, known));
+        whole.insert(std::clamp<qsizetype>(edited.lastRecordAt, 0, whole.size()), saved.grown);
     }
-    return Base {grown, QByteArray()};
+    const QByteArray content = Cp1251::Encode(whole) + LineEnd.toByteArray();
+    if (content.size() > MaxLogSize)
+        return failed(tooLarge(log.file.filePath()));
+    const Written written = writeWhole(log.file, log.status, current, content, !grown);
+    saved.error = written.error;
+    saved.keptCopy = written.keptCopy;
+    saved.written = !written.error || holds(log.file, content);
+    if (saved.written) {
+        auto after = knownWhole(log.file, content, true);
+        if (auto *error = std::get_if<FileError>(&after); error && !saved.error)
+            saved.error = *error;
+        else if (!error)
+            known = std::get<KnownLog>(after);
+    }
+    return saved;
 }
 } // namespace
 
 LoadedRecords LoadRecords(const LockWait &wait)
 {
-    for (;;) {
-        auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
-        if (auto *error = std::get_if<FileError>(&opened))
-            return {QString(), KnownLog(), *error};
-        LockedFile &file = std::get<LockedFile>(opened);
-        // An append that a kill cut short is completed first, under the exclusive lock; a log that this
-        // player may not write is read as it is.
-        if (AppendJournal::Pending(file.identity())) {
-            file.close();
-            auto writable = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
-            if (auto *completing = std::get_if<LockedFile>(&writable)) {
-                const bool completed = !AppendJournal::Recover(*completing);
-                completing->close();
-                if (completed)
-                    continue;
-            }
-            opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
-            if (auto *error = std::get_if<FileError>(&opened))
-                return {QString(), KnownLog(), *error};
+    LoadedRecords loaded;
+    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
+    if (auto *error = std::get_if<FileError>(&opened))
+        return {QString(), KnownLog(), *error, std::nullopt};
+    auto status = std::get<LockedFile>(opened).status();
+    // An append that a kill cut short is completed first, under the exclusive lock; a log that this
+    // player may not write is read as it is.
+    if (auto *known = std::get_if<FileStatus>(&status); known && AppendJournal::Pending(known->identity)) {
+        std::get<LockedFile>(opened).close();
+        auto writable = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
+        if (auto *completing = std::get_if<LockedFile>(&writable)) {
+            loaded.cleanupFailure = AppendJournal::Recover(*completing).cleanupFailure;
+            completing->close();
         }
-        LockedFile &reading = std::get<LockedFile>(opened);
-        auto bytes = readAll(reading);
-        if (auto *error = std::get_if<FileError>(&bytes))
-            return {QString(), KnownLog(), *error};
-        const KnownLog known = knownNow(reading, reading.size());
-        if (auto error = reading.close())
-            return {QString(), KnownLog(), *error};
-        return {Cp1251::Decode(std::get<QByteArray>(bytes)), known, std::nullopt};
-    }
-}
-
-namespace
-{
-SavedRecords saveUnderLock(KnownLog &known, const RecordsText &text, const LockWait &wait)
-{
-    SavedRecords saved;
-    auto opened = openForSave(wait);
-    if (auto *error = std::get_if<FileError>(&opened)) {
-        saved.error = *error;
-        return saved;
+        opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
+        if (auto *error = std::get_if<FileError>(&opened))
+            return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+        status = std::get<LockedFile>(opened).status();
     }
     LockedFile &file = std::get<LockedFile>(opened);
-    const Change change = compare(file, known);
-
-    if (change == Change::Created) {
-        const QByteArray content = Cp1251::Encode(text.whole()) + LineEnd;
-        saved.error = finish(file, known, file.overwrite(content), wholeContent(content), saved.written);
-        return saved;
-    }
-    if (change == Change::Changed) {
-        auto current = readAll(file);
-        if (auto *error = std::get_if<FileError>(&current)) {
-            saved.error = *error;
-            return saved;
-        }
-        const QByteArray content = Cp1251::Encode(text.whole()) + LineEnd;
-        saved.error
-            = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, true, saved.keptCopy),
-                wholeContent(content), saved.written);
-        return saved;
-    }
-
-    auto based = baseOf(file, known, change);
-    if (auto *error = std::get_if<FileError>(&based)) {
-        saved.error = *error;
-        return saved;
-    }
-    const Base &base = std::get<Base>(based);
-    saved.grown = Cp1251::Decode(base.grown);
-    if (text.added) {
-        const QByteArray added = Cp1251::Encode(*text.added) + LineEnd;
-        if (added.startsWith(base.overlap)) {
-            const QByteArrayView end = QByteArrayView(added).sliced(base.overlap.size());
-            const Target target = appended(file, end);
-            saved.error = finish(file, known, appendJournaled(file, end), target, saved.written);
-            return saved;
-        }
-    }
-    // The whole text, with the other programs' records where the window takes them in.
-    QString whole = text.whole();
-    const qsizetype at = text.added ? known.textLength : whole.size() - text.lastRecordLength;
-    whole.insert(std::clamp<qsizetype>(at, 0, whole.size()), saved.grown);
-    auto current = readAll(file);
-    if (auto *error = std::get_if<FileError>(&current)) {
-        saved.error = *error;
-        return saved;
-    }
-    const QByteArray content = Cp1251::Encode(whole) + LineEnd;
-    saved.error = finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, false, saved.keptCopy),
-        wholeContent(content), saved.written);
-    return saved;
+    if (auto *error = std::get_if<FileError>(&status))
+        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+    auto bytes = readWhole(file, std::get<FileStatus>(status));
+    if (auto *error = std::get_if<FileError>(&bytes))
+        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+    auto known = knownWhole(file, std::get<QByteArray>(bytes), false);
+    if (auto *error = std::get_if<FileError>(&known))
+        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+    if (auto error = file.close())
+        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+    return {
+        Cp1251::Decode(std::get<QByteArray>(bytes)), std::get<KnownLog>(known), std::nullopt, loaded.cleanupFailure};
 }
-
-} // namespace
 
 SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWait &wait)
 {
-    SavedRecords saved = saveUnderLock(known, text, wait);
-    // What the file grew by goes into the window's text only when the file holds it with the window's text.
-    if (!saved.written)
-        saved.grown.clear();
-    return saved;
-}
-
-std::optional<FileError> SaveRecords(QStringView text)
-{
-    auto opened = openForSave(LockWait());
+    auto opened = openForSave(wait);
     if (auto *error = std::get_if<FileError>(&opened))
-        return *error;
-    LockedFile &file = std::get<LockedFile>(opened);
-    auto current = readAll(file);
-    if (auto *error = std::get_if<FileError>(&current))
-        return *error;
-    QString keptCopy;
-    KnownLog known;
-    bool written = false;
-    const QByteArray content = Cp1251::Encode(text) + LineEnd;
-    return finish(file, known, writeWhole(file, std::get<QByteArray>(current), content, false, keptCopy),
-        wholeContent(content), written);
+        return failed(*error);
+    Opened &log = std::get<Opened>(opened);
+    SavedRecords saved = text.edited ? saveEdited(log, known, text.edited()) : saveAdded(log, known, text.added);
+    if (!saved.written) {
+        saved.grown.clear();
+        saved.reloaded.reset();
+    }
+    saved.cleanupFailure = log.cleanupFailure;
+    if (auto error = log.file.close(); error && !saved.error)
+        saved.error = *error;
+    return saved;
 }

@@ -31,29 +31,35 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->installEventFilter(this);
     if (!settings.editable)
         m_text1->lock();
-    // Every edit of the player's pushes a step onto the undo history; the program's own edits are guarded.
-    connect(m_text1->document(), &QTextDocument::undoCommandAdded, this, [this] {
-        if (!m_changing)
-            m_edited = true;
-    });
 }
 
 template<typename Change>
 void RecordsWindow::change(Change &&apply)
 {
-    m_changing = true;
+    QTextDocument *document = m_text1->document();
+    const bool modified = document->isModified();
     std::forward<Change>(apply)();
-    m_changing = false;
-    m_text1->document()->clearUndoRedoStacks();
+    document->clearUndoRedoStacks();
+    document->setModified(modified);
+}
+
+bool RecordsWindow::edited() const
+{
+    return m_text1->document()->isModified();
+}
+
+void RecordsWindow::knowTextAsSaved()
+{
+    m_knownEnd = m_text1->documentEnd();
+    m_lastRecordStart = m_knownEnd;
+    m_text1->document()->setModified(false);
 }
 
 void RecordsWindow::load(LoadedRecords loaded)
 {
     change([&] { m_text1->setText(std::move(loaded.text)); });
     m_known = loaded.known;
-    m_knownEnd = m_text1->documentEnd();
-    m_lastRecordStart = m_knownEnd;
-    m_edited = false;
+    knowTextAsSaved();
 }
 
 void RecordsWindow::appendRecord(const QString &line)
@@ -62,7 +68,6 @@ void RecordsWindow::appendRecord(const QString &line)
         m_lastRecordStart = m_text1->documentEnd();
         m_text1->appendText(line);
     });
-    m_lastRecordLength = line.size();
 }
 
 void RecordsWindow::showEnd()
@@ -74,25 +79,29 @@ void RecordsWindow::showEnd()
 SavedRecords RecordsWindow::save(const LockWait &wait)
 {
     RecordsText text;
-    if (!m_edited)
+    if (edited()) {
+        text.edited = [this] {
+            QString whole = m_text1->text();
+            const qsizetype lastRecordAt = whole.size() - m_text1->textFrom(m_lastRecordStart).size();
+            return EditedText {std::move(whole), lastRecordAt};
+        };
+    } else {
         text.added = m_text1->textFrom(m_knownEnd);
-    text.whole = [this] {
-        return m_text1->text();
-    };
-    text.lastRecordLength = m_lastRecordLength;
+    }
 
     m_saving = true;
     SavedRecords saved = SaveRecords(m_known, text, wait);
     m_saving = false;
     if (!saved.written)
         return saved;
-    if (!saved.grown.isEmpty()) {
-        change([&] { m_text1->insertText(m_edited ? m_lastRecordStart : m_knownEnd, saved.grown); });
+    if (saved.reloaded) {
+        change([&] { m_text1->setText(std::move(*saved.reloaded)); });
+        showEnd();
+    } else if (!saved.grown.isEmpty()) {
+        change([&] { m_text1->insertText(edited() ? m_lastRecordStart : m_knownEnd, saved.grown); });
         showEnd();
     }
-    m_knownEnd = m_text1->documentEnd();
-    m_lastRecordStart = m_knownEnd;
-    m_edited = false;
+    knowTextAsSaved();
     return saved;
 }
 

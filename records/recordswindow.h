@@ -14,9 +14,10 @@ class ExactTextBox;
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
 // its text when the player closes it.
 //
-// It knows which part of its text the log held when it was loaded or last saved, and whether the player
-// has changed the text since, so that a save of a new record hands over only the record, and takes in
-// the records that other programs added to the log meanwhile.
+// It knows where in its text the part that the log held when it was loaded or last saved ends, and
+// whether the player has changed the text since (the document's modified flag, which only the player's
+// edits set), so that a save of a new record hands over only the record, and takes in what others
+// wrote to the log meanwhile.
 class RecordsWindow : public QWidget
 {
 public:
@@ -36,9 +37,9 @@ public:
     // The view at the end of the text, where the newest record is.
     void showEnd();
 
-    // Stores the text in the log, taking in at the end of the known text (before the last record, when the
-    // player has changed the text) what other programs added to the log. The window cannot be closed
-    // while the save waits for the log's lock.
+    // Stores the new records in the log (the whole text, when the player has changed it), then shows what
+    // the log holds: what others added goes in at the end of the known text (before the last record, when
+    // the player has changed the text). The window cannot be closed while the save waits for the lock.
     SavedRecords save(const LockWait &wait);
 
 protected:
@@ -46,9 +47,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Changes of the text that are the program's own, not the player's.
+    // A change of the text that is the program's own, not the player's: it leaves the modified flag as
+    // it was, and the player's undo history starts after it.
     template<typename Change>
     void change(Change &&apply);
+    bool edited() const;
+    // The text as the log now holds it: the player's edits, if any, are part of it.
+    void knowTextAsSaved();
 
     ExactTextBox *m_text1;
     bool m_closed = false;
@@ -57,7 +62,4 @@ private:
     // Where in the document the known text ends, and where the last record starts.
     int m_knownEnd = 0;
     int m_lastRecordStart = 0;
-    qsizetype m_lastRecordLength = 0;
-    bool m_edited = false;
-    bool m_changing = false;
 };

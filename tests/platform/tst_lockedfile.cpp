@@ -135,11 +135,13 @@ void TestLockedFile::readsEveryByte()
     // Guards against a read that stops at a NUL or a CR, or an identity that is not the file's.
     WriteFixture(path(u"rek.log"_s), AllByteValues().repeated(3));
     LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Read);
-    QCOMPARE(file.size(), 768);
+    const FileStatus status = std::get<FileStatus>(file.status());
+    QCOMPARE(status.size, 768);
     QCOMPARE(std::get<QByteArray>(file.read(0, 768)), AllByteValues().repeated(3));
     QCOMPARE(std::get<QByteArray>(file.read(700, 1000)), AllByteValues().repeated(3).mid(700));
-    const struct stat status = StatusOf(path(u"rek.log"_s));
-    QCOMPARE(file.identity(), (FileIdentity {quint64(status.st_dev), quint64(status.st_ino)}));
+    const struct stat named = StatusOf(path(u"rek.log"_s));
+    QCOMPARE(status.identity, (FileIdentity {quint64(named.st_dev), quint64(named.st_ino)}));
+    QCOMPARE(status.changeTime, qint64(named.st_ctim.tv_sec) * 1'000'000'000 + named.st_ctim.tv_nsec);
 }
 
 void TestLockedFile::openFailures_data()
@@ -290,7 +292,7 @@ void TestLockedFile::appendAndOverwrite()
     {
         LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
         QVERIFY(!file.append(bytes));
-        QCOMPARE(file.size(), old.size() + bytes.size());
+        QCOMPARE(std::get<FileStatus>(file.status()).size, old.size() + bytes.size());
     }
     QCOMPARE(ContentOf(path(u"rek.log"_s)), old + bytes);
     {
@@ -357,11 +359,10 @@ void TestLockedFile::replaceKeepsOwnerGroupAndMode()
 
     LockedFile file = Opened(path(u"rek.log"_s), LockedFile::Access::Write);
     QVERIFY(file.mayReplace());
-    bool refused = true;
-    QVERIFY(!file.replace(AllByteValues(), refused));
-    QVERIFY(!refused);
+    QCOMPARE(std::get<LockedFile::Replacement>(file.replace(AllByteValues())), LockedFile::Replacement::Done);
     const struct stat after = StatusOf(path(u"rek.log"_s));
-    QCOMPARE(file.identity(), (FileIdentity {quint64(after.st_dev), quint64(after.st_ino)}));
+    QCOMPARE(
+        std::get<FileStatus>(file.status()).identity, (FileIdentity {quint64(after.st_dev), quint64(after.st_ino)}));
     QVERIFY(!file.close());
 
     QCOMPARE(ContentOf(path(u"rek.log"_s)), AllByteValues());
@@ -428,9 +429,10 @@ void TestLockedFile::replaceRefusedByTheFolder()
         auto opened = LockedFile::open(log, LockedFile::Access::Write, LockWait());
         if (!std::holds_alternative<LockedFile>(opened))
             return 2;
-        bool refused = false;
-        const std::optional<FileError> error = std::get<LockedFile>(opened).replace("new", refused);
-        return error ? 3 : refused ? 0 : 1;
+        const auto replaced = std::get<LockedFile>(opened).replace("new");
+        if (std::holds_alternative<FileError>(replaced))
+            return 3;
+        return std::get<LockedFile::Replacement>(replaced) == LockedFile::Replacement::RefusedByFolder ? 0 : 1;
     });
     QCOMPARE(result, 0);
     QCOMPARE(ContentOf(log), QByteArray("old"));
@@ -501,9 +503,8 @@ void TestLockedFile::waiterGetsTheLockWhenItIsReleased()
     wait.whileWaiting = [&first, replaced] {
         if (!first)
             return;
-        bool refused = false;
         if (replaced)
-            QVERIFY(!first->replace("new", refused));
+            QVERIFY(std::holds_alternative<LockedFile::Replacement>(first->replace("new")));
         first.reset();
     };
     auto second = LockedFile::open(path(u"rek.log"_s), LockedFile::Access::Write, wait);

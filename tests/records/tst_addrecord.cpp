@@ -101,12 +101,10 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QVERIFY(program.win(u"7"_s, 12));
 
     QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
-    // The file changed while the name was asked: what it held is kept, and the message says where.
-    const QStringList copies = TempAppFolder::copies();
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(ContentOf(copies.first()), QByteArray("written while the name was asked"));
-    QCOMPARE(program.dialogs.messages, QStringList {KeptCopyMessage(copies.first())});
-    QVERIFY(program.dialogs.messages.first().contains(QDir::toNativeSeparators(copies.first())));
+    // The file changed while the name was asked: the record goes at the end of the file as it is now,
+    // and nothing needs to be kept or told.
+    QCOMPARE(TempAppFolder::copies(), QStringList());
+    QCOMPARE(program.dialogs.messages, QStringList());
     QVERIFY(existedHidden);
     QCOMPARE(textDuringPrompt, Cp1251::Decode(old));
     QVERIFY(enabledDuringPrompt);
@@ -115,15 +113,16 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     const QString line = RecordLine(u"Игрок"_s, u"7"_s, SquareLabel, 12);
-    QCOMPARE(window->Text1()->text(), Cp1251::Decode(old) + line);
+    QCOMPARE(window->Text1()->text(), u"written while the name was asked"_s + line);
     QVERIFY(!program.command1.isEnabled());
-    QCOMPARE(folder.logBytes(), old + Bytes(line) + "\r\n");
+    QCOMPARE(folder.logBytes(), "written while the name was asked" + Bytes(line) + "\r\n");
     QCOMPARE(Form2Windows().size(), 1);
 }
 
 void TestAddRecord::openWindowIsNotReadAgain()
 {
-    // Guards against a win that reloads an open window, losing what it held, or makes a second window.
+    // Guards against a win that makes a second window, or writes the window's old view over what another
+    // program wrote meanwhile: the record goes at the end of the file as it is, which the window then shows.
     const TempAppFolder folder(QByteArray("\r\n"));
     StandInProgram program(ReadOnlyRecords);
     QVERIFY(program.holder.show());
@@ -133,9 +132,10 @@ void TestAddRecord::openWindowIsNotReadAgain()
     QVERIFY(program.win(u"0"_s, 10000, NumberLabel));
     QCOMPARE(program.holder.existing(), window);
     QCOMPARE(Form2Windows().size(), 1);
-    QCOMPARE(folder.logBytes(), "\r\n" + Bytes(RecordLine(QString(), u"0"_s, NumberLabel, 10000)) + "\r\n");
-    QCOMPARE(TempAppFolder::copies().size(), 1);
-    QCOMPARE(ContentOf(TempAppFolder::copies().first()), QByteArray("changed by the other program"));
+    const QString line = RecordLine(QString(), u"0"_s, NumberLabel, 10000);
+    QCOMPARE(folder.logBytes(), "changed by the other program" + Bytes(line) + "\r\n");
+    QCOMPARE(window->Text1()->text(), u"changed by the other program"_s + line);
+    QCOMPARE(TempAppFolder::copies(), QStringList());
 }
 
 void TestAddRecord::growth_data()
@@ -357,14 +357,17 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
 
 void TestAddRecord::deletedFileIsCreatedAnew()
 {
-    // Guards against a save that needs the old file: the open window's whole text is written anew.
+    // Guards against a save that needs the old file, or brings back what someone deleted: the open
+    // window's new record is the new log, and the window shows it.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     StandInProgram program;
     QVERIFY(program.holder.show());
     QVERIFY(QFile::remove(folder.logPath()));
 
     QVERIFY(program.win(u"1"_s, 2));
-    QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, SquareLabel, 2) + u"\r\n"_s));
+    const QString line = RecordLine(QString(), u"1"_s, SquareLabel, 2);
+    QCOMPARE(folder.logBytes(), Bytes(line + u"\r\n"_s));
+    QCOMPARE(program.holder.existing()->Text1()->text(), line);
 }
 
 void TestAddRecord::twoProgramsKeepEveryRecord_data()

@@ -8,6 +8,7 @@
 #include "tests/support/anyscript.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/growthwin.h"
+#include "tests/support/savewholetext.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ void TestRecordsFile::firstWinFromAnEmptyFile()
     const TempAppFolder folder;
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QVERIFY(!SaveRecords(QString(loaded.text + RecordLine(u"Игрок"_s, u"7"_s, Square, 12))));
+    QVERIFY(!SaveWholeText(QString(loaded.text + RecordLine(u"Игрок"_s, u"7"_s, Square, 12))));
 
     const QByteArray expected
         = QByteArray::fromHex("0D0A20C8ECFF3A20C8E3F0EEEA20CFEEEFFBF2EEEA3A203720CAE2E0E4F0E0F23A2031320D0A");
@@ -114,7 +115,7 @@ void TestRecordsFile::growth()
     };
     PlayGrowthScript(script, load, [&text](const GrowthWin &win) {
         text += win.line();
-        QVERIFY(!SaveRecords(text));
+        QVERIFY(!SaveWholeText(text));
     });
     QCOMPARE(folder.logBytes(), expected);
 }
@@ -146,11 +147,11 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     QVERIFY(!loaded.error);
     QCOMPARE(loaded.text.size(), bytes.size());
 
-    QVERIFY(!SaveRecords(loaded.text));
+    QVERIFY(!SaveWholeText(loaded.text));
     QCOMPARE(folder.logBytes(), bytes + "\r\n");
 
     // A record added to the loaded text starts a line of its own, whatever the old text ended with.
-    QVERIFY(!SaveRecords(QString(loaded.text + Line1)));
+    QVERIFY(!SaveWholeText(QString(loaded.text + Line1)));
     QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1 + "\r\n");
 }
 
@@ -191,7 +192,7 @@ void TestRecordsFile::nameInAnyScriptIsStoredAsWindows1251()
     QFETCH(QByteArray, bytes);
 
     const TempAppFolder folder;
-    QVERIFY(!SaveRecords(RecordLine(text, u"2"_s, Square, 9)));
+    QVERIFY(!SaveWholeText(RecordLine(text, u"2"_s, Square, 9)));
     QCOMPARE(folder.logBytes(),
         "\r\n" + Cp1251::Encode(u" Имя: ") + bytes + Cp1251::Encode(u" Попыток: 2 Квадрат: 9") + "\r\n");
 }
@@ -245,7 +246,7 @@ void TestRecordsFile::saveRefusesAndLeavesTheFile()
     const QStringList before = FolderEntries(folder.path());
     const QStringList beforeRek = FolderEntries(folder.path() + u"/rek"_s);
 
-    const std::optional<FileError> error = SaveRecords(u"new text"_s);
+    const std::optional<FileError> error = SaveWholeText(u"new text"_s);
     QVERIFY(error);
     QCOMPARE(error->path, log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath());
     QVERIFY(!error->reason.isEmpty());
@@ -275,7 +276,7 @@ void TestRecordsFile::saveKeepsPermissionBits()
 
     const TempAppFolder folder(QByteArray("\r\n"));
     SetFileMode(folder.logPath(), mode);
-    QVERIFY(!SaveRecords(u"x"_s));
+    QVERIFY(!SaveWholeText(u"x"_s));
     QCOMPARE(folder.logBytes(), QByteArray("x\r\n"));
     QCOMPARE(FileMode(folder.logPath()), mode);
 }
@@ -288,7 +289,7 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QVERIFY(!loaded.error);
     QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(!SaveRecords(QString(loaded.text + Line1)));
+    QVERIFY(!SaveWholeText(QString(loaded.text + Line1)));
     QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
 }
 
@@ -330,7 +331,7 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
         const rlimit fileSize {rlim_t(limit), rlim_t(limit)};
         if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             _exit(2);
-        _exit(SaveRecords(text) ? 0 : 1);
+        _exit(SaveWholeText(text) ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
@@ -351,7 +352,7 @@ void TestRecordsFile::eachCallUsesTheCurrentFolder()
     QCOMPARE(LoadRecords().text, u"first"_s);
     OverrideAppFolder(second.path());
     QCOMPARE(LoadRecords().text, u"second"_s);
-    QVERIFY(!SaveRecords(u"saved"_s));
+    QVERIFY(!SaveWholeText(u"saved"_s));
     QCOMPARE(second.logBytes(), QByteArray("saved\r\n"));
     QCOMPARE(first.logBytes(), QByteArray("first"));
 }

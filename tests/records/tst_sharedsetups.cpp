@@ -119,13 +119,9 @@ int Play(const QString &appFolder, Save save, bool refused)
     RecordsText text;
     if (save == Save::Win) {
         text.added = Record;
-        text.whole = [&loaded] {
-            return loaded.text + Record;
-        };
-        text.lastRecordLength = Record.size();
     } else {
-        text.whole = [] {
-            return Edited;
+        text.edited = [] {
+            return EditedText {Edited, Edited.size() - Record.size()};
         };
     }
     const SavedRecords saved = SaveRecords(known, text);

@@ -31,6 +31,7 @@
 #include "records/logcopies.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/savecontents.h"
+#include "tests/support/savewholetext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,14 +94,13 @@ public:
         m_text += record;
         RecordsText text;
         text.added = m_text.mid(m_knownEnd);
-        text.whole = [this] {
-            return m_text;
-        };
-        text.lastRecordLength = record.size();
-        const SavedRecords saved = SaveRecords(m_known, text);
+        SavedRecords saved = SaveRecords(m_known, text);
         if (saved.error)
             return saved.error;
-        m_text.insert(m_knownEnd, saved.grown);
+        if (saved.reloaded)
+            m_text = std::move(*saved.reloaded);
+        else
+            m_text.insert(m_knownEnd, saved.grown);
         m_knownEnd = m_text.size();
         return std::nullopt;
     }
@@ -136,7 +136,7 @@ int saveWhole(const QString &first, const QString &second, long count, Pause pau
     mark('r');
     for (long i = 0; count == 0 || i < count; ++i) {
         mark('s');
-        if (const auto failure = SaveRecords(texts[i % 2]))
+        if (const auto failure = SaveWholeText(texts[i % 2]))
             return failed("save", i, *failure, 3);
         mark('d');
         pause();

@@ -9,6 +9,7 @@
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
 #include "tests/reliability/errnotext.h"
+#include "tests/support/savewholetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ QString RefuseNotPlain(NotPlain kind, Operation operation, const QString &folder
         if (loaded.error->reason.isEmpty())
             return u"the load failed without a reason"_s;
     } else {
-        const std::optional<FileError> failure = SaveRecords(u"\r\n Имя: new"_s);
+        const std::optional<FileError> failure = SaveWholeText(u"\r\n Имя: new"_s);
         if (!failure)
             return u"the save reported success"_s;
         if (failure->reason.isEmpty())

@@ -15,6 +15,7 @@
 #include "tests/reliability/playerfolder.h"
 #include "tests/reliability/savecontents.h"
 #include "tests/support/filecontent.h"
+#include "tests/support/savewholetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,16 +145,12 @@ QString SaveUnderFault(const Row &row, const QString &folder, const QString &hom
             return u"the window could not load the log: "_s + loaded.error->reason;
         window.known = loaded.known;
         window.text.added = record;
-        window.text.whole = [text = loaded.text + record] {
-            return text;
-        };
-        window.text.lastRecordLength = record.size();
     }
     const QString text = SaveContents::Text(row.newVariant);
     const auto save = [&]() -> std::optional<FileError> {
         if (row.save == Save::Win)
             return SaveRecords(window.known, window.text).error;
-        return SaveRecords(text);
+        return SaveWholeText(text);
     };
 
     std::optional<FileError> failure;
