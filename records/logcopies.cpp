@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,31 +24,42 @@ const QString UnfinishedSuffix = u".unfinished.log"_s;
 const QString CopySuffix = u".log"_s;
 const QString PartSuffix = u".part"_s;
 
-// rek-2026-12-23-194512.log, with -2, -3 ... when a copy of the same second exists; an unfinished copy
-// keeps clear of the name it will have once finished.
+// rek-2026-12-23-194512.log, with -2, -3 ... after the copies of the same second, so that the names
+// tell the order in which the copies were made; an unfinished copy keeps clear of the name it will have
+// once finished.
 QString freeName(const QString &folder, const QString &suffix)
 {
-    const QString stem = folder + u"/rek-"_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
-    QString name = stem;
-    for (int n = 2; QFile::exists(name + suffix) || QFile::exists(name + CopySuffix); ++n)
-        name = stem + u'-' + QString::number(n);
-    return name + suffix;
+    const QString stem = u"rek-"_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
+    int last = 0;
+    for (const QString &name : QDir(folder).entryList({stem + u"*"_s}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString rest = name.mid(stem.size());
+        last = std::max(last, rest.startsWith(u'-') ? rest.mid(1).section(u'.', 0, 0).toInt() : 1);
+    }
+    const QString name = folder + u'/' + stem;
+    return (last == 0 ? name : name + u'-' + QString::number(last + 1)) + suffix;
 }
 
 // The copies that the folder keeps, newest first, beyond which the oldest are removed: a log changed
 // at every save would otherwise fill the player's home.
 constexpr int KeptCopies = 20;
 
+// When a copy was made: its date and time, and its number within the second (1 for the first).
+std::pair<QString, int> madeAt(const QString &name)
+{
+    const QStringList parts = name.chopped(CopySuffix.size()).split(u'-');
+    return {parts.mid(0, 5).join(u'-'), parts.size() > 5 ? parts[5].toInt() : 1};
+}
+
 void removeOldCopies(const QString &folder)
 {
-    const QStringList copies = QDir(folder).entryList({u"rek-*"_s + CopySuffix}, QDir::Files, QDir::Time);
-    int kept = 0;
-    for (const QString &name : copies) {
-        if (name.endsWith(UnfinishedSuffix))
-            continue;
-        if (++kept > KeptCopies)
-            QFile::remove(folder + u'/' + name);
+    QStringList copies;
+    for (const QString &name : QDir(folder).entryList({u"rek-*"_s + CopySuffix}, QDir::Files)) {
+        if (!name.endsWith(UnfinishedSuffix))
+            copies.append(name);
     }
+    std::sort(copies.begin(), copies.end(), [](const QString &a, const QString &b) { return madeAt(a) > madeAt(b); });
+    for (qsizetype n = KeptCopies; n < copies.size(); ++n)
+        QFile::remove(folder + u'/' + copies[n]);
 }
 
 QString withoutUnfinished(const QString &path)

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
+#include "records/maxlogsize.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
 #include "tests/support/anyscript.h"
 #include "tests/support/bytevalues.h"
+#include "tests/support/filecontent.h"
 #include "tests/support/growthwin.h"
 #include "tests/support/savewholetext.h"
 #include "tests/support/tempappfolder.h"
@@ -78,6 +80,11 @@ private Q_SLOTS:
     void interruptedSaveKeepsTheOldContent_data();
     void interruptedSaveKeepsTheOldContent();
     void eachCallUsesTheCurrentFolder();
+    void windowSaveAfterOthers_data();
+    void windowSaveAfterOthers();
+    void staleWindowKeepsEveryPlayersRecords();
+    void tooLargeLogIsRefused_data();
+    void tooLargeLogIsRefused();
 };
 
 void TestRecordsFile::firstWinFromAnEmptyFile()
@@ -355,6 +362,240 @@ void TestRecordsFile::eachCallUsesTheCurrentFolder()
     QVERIFY(!SaveWholeText(u"saved"_s));
     QCOMPARE(second.logBytes(), QByteArray("saved\r\n"));
     QCOMPARE(first.logBytes(), QByteArray("first"));
+}
+
+namespace
+{
+// What another player does to the log between a window's load and its save.
+enum class Others { Nothing, Append, DeleteLine, SameSizeChange, ReplaceOther, ReplaceSame, Delete };
+
+// A log of many records, more than 4 KB, so that a change near its start lies far from its end.
+QByteArray ManyRecords()
+{
+    QByteArray log;
+    for (int n = 1; n <= 200; ++n)
+        log += Cp1251::Encode(RecordLine(u"Игрок %1"_s.arg(n), QString::number(n), Square, std::int16_t(n % 30 + 1)));
+    return log + "\r\n";
+}
+
+// The log after the other player's act.
+QByteArray Act(const TempAppFolder &folder, Others others, const QByteArray &log)
+{
+    QByteArray after = log;
+    switch (others) {
+    case Others::Nothing:
+        break;
+    case Others::Append:
+        after += Cp1251::Encode(RecordLine(u"Другой"_s, u"3"_s, Square, 4)) + "\r\n";
+        folder.writeLog(after);
+        break;
+    case Others::DeleteLine:
+        after.remove(2, after.indexOf("\r\n", 2));
+        folder.writeLog(after);
+        break;
+    case Others::SameSizeChange: {
+        // One letter changed in place, at the start: the file keeps its identity and size.
+        after[10] = after[10] == 'x' ? 'y' : 'x';
+        QFile file(folder.logPath());
+        if (file.open(QIODevice::ReadWrite) && file.seek(10))
+            file.write(after.mid(10, 1));
+        break;
+    }
+    case Others::ReplaceOther:
+    case Others::ReplaceSame: {
+        if (others == Others::ReplaceOther)
+            after = "\r\n Имя: new log\r\n";
+        const QString replacement = folder.logPath() + u".new"_s;
+        QFile file(replacement);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(after);
+        file.close();
+        ::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(folder.logPath()).constData());
+        break;
+    }
+    case Others::Delete:
+        after.clear();
+        QFile::remove(folder.logPath());
+        break;
+    }
+    return after;
+}
+} // namespace
+
+void TestRecordsFile::windowSaveAfterOthers_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<Others>("others");
+    // What the window then takes in: nothing, the grown part, or the whole log.
+    QTest::addColumn<bool>("takesGrown");
+    QTest::addColumn<bool>("reloads");
+    QTest::addColumn<bool>("keepsCopy");
+
+    QTest::newRow("unedited, unchanged") << false << Others::Nothing << false << false << false;
+    QTest::newRow("unedited, grown") << false << Others::Append << true << false << false;
+    QTest::newRow("unedited, a line deleted") << false << Others::DeleteLine << false << true << false;
+    QTest::newRow("unedited, same size changed far from the end")
+        << false << Others::SameSizeChange << false << true << false;
+    QTest::newRow("unedited, replaced at the path") << false << Others::ReplaceOther << false << true << false;
+    QTest::newRow("unedited, replaced by the same bytes") << false << Others::ReplaceSame << false << false << false;
+    QTest::newRow("unedited, deleted") << false << Others::Delete << false << true << false;
+    QTest::newRow("edited, unchanged") << true << Others::Nothing << false << false << false;
+    QTest::newRow("edited, grown") << true << Others::Append << true << false << false;
+    QTest::newRow("edited, same size changed far from the end")
+        << true << Others::SameSizeChange << false << false << true;
+    QTest::newRow("edited, replaced at the path") << true << Others::ReplaceOther << false << false << true;
+}
+
+void TestRecordsFile::windowSaveAfterOthers()
+{
+    // Guards against a stale window that writes its old view back over what others wrote since (a
+    // rollback), and against an edited window that overwrites a change it did not see, with no copy.
+    QFETCH(bool, edited);
+    QFETCH(Others, others);
+    QFETCH(bool, takesGrown);
+    QFETCH(bool, reloads);
+    QFETCH(bool, keepsCopy);
+
+    const QByteArray log = ManyRecords();
+    const TempAppFolder folder(log);
+    LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    const QByteArray now = Act(folder, others, log);
+
+    const QString record = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
+    // The player's edit: the last record's name changed.
+    const QString editedText = QString(loaded.text).replace(u"Игрок 200"_s, u"Игрок двести"_s) + record;
+    RecordsText text;
+    if (edited)
+        text.edited = [&] {
+            return EditedText {editedText, editedText.size() - record.size()};
+        };
+    else
+        text.added = record;
+    const SavedRecords saved = SaveRecords(loaded.known, text);
+    QVERIFY(!saved.error);
+    QVERIFY(saved.written);
+
+    const QByteArray grown = now.mid(log.size());
+    QCOMPARE(saved.grown, takesGrown ? Cp1251::Decode(grown) : QString());
+    QCOMPARE(bool(saved.reloaded), reloads);
+    QCOMPARE(saved.keptCopy.isEmpty(), !keepsCopy);
+    QCOMPARE(TempAppFolder::copies().size(), keepsCopy ? 1 : 0);
+    if (keepsCopy)
+        QCOMPARE(ContentOf(saved.keptCopy), now);
+
+    QByteArray expected;
+    if (!edited)
+        expected = now + Cp1251::Encode(record) + "\r\n";
+    else if (takesGrown)
+        expected = Cp1251::Encode(editedText).chopped(Cp1251::Encode(record).size()) + grown + Cp1251::Encode(record)
+            + "\r\n";
+    else
+        expected = Cp1251::Encode(editedText) + "\r\n";
+    QCOMPARE(folder.logBytes(), expected);
+    if (reloads)
+        QCOMPARE(*saved.reloaded, Cp1251::Decode(expected.chopped(2)));
+
+    // The window knows the log as saved: its next record is a plain append, with no empty line.
+    RecordsText next;
+    next.added = RecordLine(u"Ещё"_s, u"8"_s, Square, 3);
+    const SavedRecords again = SaveRecords(loaded.known, next);
+    QVERIFY(!again.error);
+    QVERIFY(again.grown.isEmpty() && !again.reloaded);
+    QCOMPARE(folder.logBytes(), expected + Cp1251::Encode(next.added).mid(2) + "\r\n");
+}
+
+void TestRecordsFile::staleWindowKeepsEveryPlayersRecords()
+{
+    // Guards against the rollback of players who do not wait for each other: A's window, loaded long
+    // ago and never edited, saves after B won twice and C deleted a line in C's box and won.
+    const TempAppFolder folder(Cp1251::Encode(RecordLine(u"Первый"_s, u"1"_s, Square, 1)) + "\r\n");
+    LoadedRecords a = LoadRecords();
+    LoadedRecords b = LoadRecords();
+    RecordsText bWin;
+    bWin.added = RecordLine(u"Б"_s, u"2"_s, Square, 2);
+    QVERIFY(!SaveRecords(b.known, bWin).error);
+    bWin.added = RecordLine(u"Б"_s, u"3"_s, Square, 3);
+    QVERIFY(!SaveRecords(b.known, bWin).error);
+    LoadedRecords c = LoadRecords();
+    const QString cRecord = RecordLine(u"В"_s, u"4"_s, Square, 4);
+    const QString cText = c.text.mid(c.text.indexOf(u"\r\n"_s, 2)) + cRecord;
+    RecordsText cWin;
+    cWin.edited = [&] {
+        return EditedText {cText, cText.size() - cRecord.size()};
+    };
+    QVERIFY(!SaveRecords(c.known, cWin).error);
+    const QByteArray beforeA = folder.logBytes();
+
+    RecordsText aWin;
+    aWin.added = RecordLine(u"А"_s, u"5"_s, Square, 5);
+    const SavedRecords saved = SaveRecords(a.known, aWin);
+    QVERIFY(!saved.error);
+    QCOMPARE(folder.logBytes(), beforeA + Cp1251::Encode(aWin.added) + "\r\n");
+    QVERIFY(!folder.logBytes().contains(Cp1251::Encode(u"Первый")));
+    QCOMPARE(TempAppFolder::copies(), QStringList());
+    QCOMPARE(*saved.reloaded, Cp1251::Decode(folder.logBytes().chopped(2)));
+}
+
+void TestRecordsFile::tooLargeLogIsRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("operation");
+    // Whether nothing of the file is read: a log within the limit is read whole to be compared.
+    QTest::addColumn<bool>("nothingRead");
+
+    const qint64 terabyte = qint64(1) << 40;
+    // 0: load, 1: a window's save of a record, 2: the save of an edited box.
+    for (int operation = 0; operation < 3; ++operation) {
+        QTest::addRow("1 TB sparse file, operation %d", operation) << terabyte << operation << true;
+        QTest::addRow("one byte over the limit, operation %d", operation) << MaxLogSize + 1 << operation << true;
+    }
+    QTest::addRow("a record that would pass the limit") << MaxLogSize - 10 << 1 << false;
+}
+
+void TestRecordsFile::tooLargeLogIsRefused()
+{
+    // Guards against a log that someone made huge (a sparse terabyte costs its maker 4 KB) crashing every
+    // other player's game on std::bad_alloc, or taking seconds and gigabytes to load.
+    QFETCH(qint64, size);
+    QFETCH(int, operation);
+    QFETCH(bool, nothingRead);
+
+    const TempAppFolder folder(QByteArray("\r\n a"));
+    LoadedRecords loaded = LoadRecords();
+    QVERIFY(!loaded.error);
+    QVERIFY(::truncate(QFile::encodeName(folder.logPath()).constData(), off_t(size)) == 0);
+
+    // In a child, whose peak memory tells whether the file was read or allocated for.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        std::optional<FileError> error;
+        if (operation == 0) {
+            error = LoadRecords().error;
+        } else {
+            RecordsText text;
+            text.added = u"\r\n record"_s;
+            if (operation == 2)
+                text.edited = [] {
+                    return EditedText {u"edited\r\n record"_s, 6};
+                };
+            error = SaveRecords(loaded.known, text).error;
+        }
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        if (!error || !error->reason.contains(u"слишком велик для окна рекордов"_s) || error->path != RecordsPath())
+            _exit(1);
+        _exit(nothingRead && after.ru_maxrss - before.ru_maxrss > 16 * 1024 ? 2 : 0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QFileInfo(folder.logPath()).size(), size);
+    QCOMPARE(TempAppFolder::copies(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRecordsFile)
