@@ -5,7 +5,7 @@
 //
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
-//                               open biglog codec append addrecord winsave memory draw
+//                               open biglog codec append addrecord stalesave winsave memory draw
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -684,6 +684,45 @@ void winSaveFigures(const QString &self)
     }
 }
 
+// The save of a record by a records window that the player did not edit, when another player changed one
+// byte in the middle of a 10 MB log since the window loaded it (the whole log is read and compared, and
+// the record appended) against the same save when nobody wrote since (the record appended alone). The
+// file's own save, without the window's showing of the changed log.
+void staleSaveFigures()
+{
+    progress(u"the save of a stale window on a 10 MB log changed in place"_s);
+    const TempAppFolder folder(MakeRecordsLog(LogBytes));
+    const auto save = [&folder](bool changed) {
+        LoadedRecords loaded = LoadRecords();
+        if (loaded.error)
+            fatal(u"LoadRecords failed"_s);
+        if (changed) {
+            QFile log(folder.logPath());
+            const qint64 middle = LogBytes / 2;
+            char byte = 0;
+            if (!log.open(QIODevice::ReadWrite) || !log.seek(middle) || !log.getChar(&byte) || !log.seek(middle)
+                || !log.putChar(byte == '#' ? '%' : '#'))
+                fatal(u"cannot change "_s + folder.logPath());
+        }
+        RecordsText text;
+        text.added = RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5);
+        const double start = NowMs();
+        const SavedRecords saved = SaveRecords(loaded.known, text);
+        const double elapsed = NowMs() - start;
+        if (saved.error || bool(saved.reloaded) != changed)
+            fatal(u"the save of a stale window did not append as it should: "_s
+                + (saved.error ? saved.error->reason
+                               : u"reloaded %1, changed %2"_s.arg(bool(saved.reloaded)).arg(changed)));
+        return elapsed;
+    };
+    const auto [ours, floor] = interleaved(
+        9, [&save] { return save(true); }, [&save] { return save(false); });
+    figureRow(u"3"_s,
+        u"save of a record by an unedited window, 10 MB log changed in place since its load (floor: the same, "
+        u"unchanged)"_s,
+        ms(ours), ms(floor), ours / floor);
+}
+
 // The real clock, counted, to tell how often one draw reads it.
 class CountingClock : public Clock
 {
@@ -776,6 +815,7 @@ int goals(const QString &self, const QStringList &only)
         {u"codec"_s, codecFigures},
         {u"append"_s, appendFigures},
         {u"addrecord"_s, addRecordFigures},
+        {u"stalesave"_s, staleSaveFigures},
         {u"winsave"_s,
             [&] {
                 winSaveFigures(self);
