@@ -21,11 +21,11 @@ public:
     }
 };
 
-QAccessibleInterface *shapeFactory(const QString &, QObject *object)
+QAccessibleInterface *shapeFactory(const QString &className, QObject *object)
 {
-    // ShapeWidget declares no meta-object of its own, so the class name Qt passes is "QWidget".
-    auto *shape = dynamic_cast<ShapeWidget *>(object);
-    return shape ? new ShapeAccessible(shape) : nullptr;
+    if (className != QLatin1StringView(ShapeWidget::staticMetaObject.className()))
+        return nullptr;
+    return new ShapeAccessible(static_cast<ShapeWidget *>(object));
 }
 } // namespace
 
