@@ -5,7 +5,7 @@
 //
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
-//                               open biglog codec append addrecord stalesave winsave memory draw
+//                               open longline biglog codec append addrecord stalesave winsave memory draw
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -263,6 +263,31 @@ void openFigures()
             u"open the records window with a 10 MB log, "_s + program.program
                 + u" (floor: read, table decode, setPlainText, first paint)"_s,
             ms(ours), ms(floor), ours / floor, 1.10);
+    }
+}
+
+// A line with no place to wrap is held as paragraphs of a bounded length, so that it is laid out in linear
+// time: the records window opens a 2 MB one, or 2 MB of NUL bytes, lone CRs or lone LFs, about as fast as the
+// same size of record lines.
+void longLineFigures()
+{
+    constexpr qsizetype bytes = 2 * MB;
+    const QByteArray record = Cp1251::Encode(u"\r\n Имя: Иван Попыток: 12 Квадрат: 17"_s);
+    const TempAppFolder records(record.repeated(bytes / record.size() + 1).left(bytes));
+    const auto open = [](const TempAppFolder &folder) {
+        OverrideAppFolder(folder.path());
+        return openOurs(GridWindow::RecordsSettings);
+    };
+    open(records);
+    const std::pair<QString, char> runs[] = {{u"a 2 MB line without a break point"_s, char(0xFF)}, // "я"
+        {u"2 MB of NUL bytes"_s, '\0'}, {u"2 MB of lone CRs"_s, '\r'}, {u"2 MB of lone LFs"_s, '\n'}};
+    for (const auto &[what, byte] : runs) {
+        progress(u"opening the records window with "_s + what);
+        const TempAppFolder run(QByteArray(bytes, byte));
+        const auto [ours, floor] = interleaved(
+            5, [&] { return open(run); }, [&] { return open(records); });
+        ratioRow(u"2"_s, u"open the records window with "_s + what + u" (floor: the same with 2 MB of record lines)"_s,
+            ms(ours), ms(floor), ours / floor, 3.00);
     }
 }
 
@@ -808,6 +833,7 @@ int goals(const QString &self, const QStringList &only)
     // memory, the draw.
     const std::pair<QString, std::function<void()>> groups[] = {
         {u"open"_s, openFigures},
+        {u"longline"_s, longLineFigures},
         {u"biglog"_s,
             [&] {
                 bigLogFigures(self);

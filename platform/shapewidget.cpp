@@ -21,11 +21,11 @@ public:
     }
 };
 
-QAccessibleInterface *shapeFactory(const QString &, QObject *object)
+QAccessibleInterface *shapeFactory(const QString &className, QObject *object)
 {
-    // ShapeWidget declares no meta-object of its own, so the class name Qt passes is "QWidget".
-    auto *shape = dynamic_cast<ShapeWidget *>(object);
-    return shape ? new ShapeAccessible(shape) : nullptr;
+    if (className != QLatin1StringView(ShapeWidget::staticMetaObject.className()))
+        return nullptr;
+    return new ShapeAccessible(static_cast<ShapeWidget *>(object));
 }
 } // namespace
 
@@ -56,6 +56,10 @@ void ShapeWidget::setBorder(Border style, const QColor &color)
 
 void ShapeWidget::paintEvent(QPaintEvent *)
 {
+    // Drawn in logical pixels as rectangles that share their edges: the border is the outermost logical
+    // pixel on each side and the fill all within, so that at any scale of the screen the border is as wide
+    // as one logical pixel and meets the fill with neither a gap nor an overlap. A pen would draw one
+    // device pixel at every scale, and its line would not meet the fill's edge at a fractional one.
     QPainter painter(this);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     switch (m_fill) {
@@ -70,8 +74,11 @@ void ShapeWidget::paintEvent(QPaintEvent *)
         painter.fillRect(inside, QBrush(m_fillColor, Qt::BDiagPattern));
         break;
     }
-    // A one-pixel line on the outermost pixels; a solid and an inside-solid border look alike at this width.
-    painter.setPen(QPen(m_borderColor, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // A solid and an inside-solid border look alike at this width.
+    const int w = width();
+    const int h = height();
+    painter.fillRect(QRect(0, 0, w, 1), m_borderColor);
+    painter.fillRect(QRect(0, h - 1, w, 1), m_borderColor);
+    painter.fillRect(QRect(0, 1, 1, h - 2), m_borderColor);
+    painter.fillRect(QRect(w - 1, 1, 1, h - 2), m_borderColor);
 }

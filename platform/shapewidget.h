@@ -10,6 +10,8 @@
 // as a picture when it has an accessible name, and passes over it otherwise.
 class ShapeWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     enum class Fill { None, Solid, UpwardDiagonal };
     // Solid centres the border line on the rectangle's edge; InsideSolid keeps it within the rectangle.

@@ -69,11 +69,12 @@ press_into() {
     focus_click "$1" $at
 }
 
-# copy_from WINDOW CONTROL: the text of the text box, as copy_text.
+# copy_from WINDOW CONTROL: the text of the text box, as copy_text, with LF line ends: the boxes copy
+# the log's own CR LF, and these checks compare lines.
 copy_from() {
     local at
     at=$(spot "$2")
-    copy_text "$1" $at
+    copy_text "$1" $at | tr -d '\r'
 }
 
 # control_sum WINDOW CONTROL: a checksum of the control's picture, to see it change.

@@ -3,9 +3,13 @@
 #include "platform/exacttextbox.h"
 #include "tests/support/bytevalues.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +34,56 @@ QString Filler(qsizetype size)
 {
     return QString(size, u'я');
 }
+
+// `size` copies of `piece`: a run with no place to wrap for most pieces.
+QString Run(const QString &piece, qsizetype size)
+{
+    return piece.repeated(size);
+}
+
+constexpr int Longest = ExactTextBox::LongestBlock;
+
+int LongestParagraph(const QTextDocument *document)
+{
+    int longest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
+}
+
+// The box's document position of the exact text's first `length` characters.
+int PositionOf(const ExactTextBox &box, qsizetype length)
+{
+    int position = 0;
+    while (position < box.documentEnd() && box.textBetween(0, position).size() < length)
+        ++position;
+    return position;
+}
+
+// Fails the running test on any warning of Qt's while it is installed.
+class NoWarnings
+{
+public:
+    NoWarnings() { s_previous = qInstallMessageHandler(&NoWarnings::handle); }
+    ~NoWarnings() { qInstallMessageHandler(s_previous); }
+    NoWarnings(const NoWarnings &) = delete;
+    NoWarnings &operator=(const NoWarnings &) = delete;
+
+    static QStringList warnings;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings.append(message);
+    }
+    static QtMessageHandler s_previous;
+};
+QStringList NoWarnings::warnings;
+QtMessageHandler NoWarnings::s_previous = nullptr;
 } // namespace
+
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
 class TestExactTextBox : public QObject
 {
@@ -47,6 +100,15 @@ private Q_SLOTS:
     void partsFromAPosition_data();
     void partsFromAPosition();
     void movedTextIsSetAsAnyOther();
+    void longLinesComeBackExactly_data();
+    void longLinesComeBackExactly();
+    void copyIsTheExactText_data();
+    void copyIsTheExactText();
+    void editsInALongLine_data();
+    void editsInALongLine();
+    void unbrokenLineIsShownAndAnswers();
+    void screenReaderReadsEveryLine_data();
+    void screenReaderReadsEveryLine();
 };
 
 void TestExactTextBox::textComesBackExactly_data()
@@ -233,6 +295,219 @@ void TestExactTextBox::movedTextIsSetAsAnyOther()
         box.setText(std::move(moved));
         QCOMPARE(Visible(box.text()), Visible(text));
     }
+}
+
+void TestExactTextBox::longLinesComeBackExactly_data()
+{
+    QTest::addColumn<QString>("text");
+
+    const QString record = u"\r\n Имя: Иван Попыток: 12 Квадрат: 17"_s;
+    QTest::newRow("letters") << Run(u"я"_s, 5 * Longest + 7);
+    QTest::newRow("NUL bytes") << Run(QString(QChar(0)), 3 * Longest);
+    QTest::newRow("lone CR") << Run(u"\r"_s, 3 * Longest + 1);
+    QTest::newRow("lone LF") << Run(u"\n"_s, 3 * Longest + 1);
+    QTest::newRow("LF CR") << Run(u"\n\r"_s, 2 * Longest);
+    QTest::newRow("no-break spaces") << Run(u"\u00A0"_s, 2 * Longest + 3);
+    QTest::newRow("words") << Run(u"слово "_s, Longest);
+    QTest::newRow("surrogate pairs") << Run(u"\U0001F600"_s, Longest + 1);
+    QTest::newRow("one character too long") << Run(u"x"_s, Longest + 1);
+    QTest::newRow("exactly one paragraph") << Run(u"x"_s, Longest);
+    QTest::newRow("between records") << record + Run(u"я"_s, 3 * Longest) + record + u"\r\n"_s;
+    QTest::newRow("CR LF at a paragraph's end") << Run(u"x"_s, Longest) + u"\r\n"_s + Run(u"y"_s, Longest + 1);
+    QTest::newRow("after records, to the end") << record.repeated(40) + Run(u"\r"_s, 2 * Longest);
+}
+
+void TestExactTextBox::longLinesComeBackExactly()
+{
+    // Guards against a line longer than a paragraph that comes back with the breaks the box wraps it at,
+    // loses or doubles a character at a break, or is still held in one paragraph (laid out in quadratic time).
+    QFETCH(QString, text);
+
+    ExactTextBox box;
+    box.setText(text);
+    QCOMPARE(Visible(box.text()), Visible(text));
+    QVERIFY2(
+        LongestParagraph(box.document()) <= Longest, qPrintable(QString::number(LongestParagraph(box.document()))));
+
+    QString moved = text;
+    moved.detach();
+    box.setText(std::move(moved));
+    QCOMPARE(box.text(), text);
+
+    // Parts appended and put in behind a long line keep their own line ends.
+    const int end = box.documentEnd();
+    const QString appended = u"\r\n Имя: a\r\n"_s + Run(u"z"_s, 2 * Longest) + u"\r"_s;
+    box.appendText(appended);
+    QCOMPARE(Visible(box.textFrom(end)), Visible(appended));
+    const QString inserted = u"\r\nвставка\n"_s;
+    box.insertText(end, inserted);
+    QCOMPARE(Visible(box.text()), Visible(text + inserted + appended));
+    QCOMPARE(Visible(box.textFrom(end)), Visible(inserted + appended));
+    QVERIFY(LongestParagraph(box.document()) <= Longest);
+}
+
+void TestExactTextBox::copyIsTheExactText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("length");
+
+    const QString letters = Run(u"я"_s, 3 * Longest);
+    QTest::newRow("across a break of a long line") << letters << Longest - 10 << 20;
+    QTest::newRow("ending at a break") << letters << Longest - 10 << 10;
+    QTest::newRow("starting at a break") << letters << Longest << 10;
+    QTest::newRow("across two breaks") << letters << 10 << 2 * Longest;
+    QTest::newRow("across CR LF, lone CR and lone LF") << u"ab\r\ncd\ref\ngh"_s << 1 << 11;
+    QTest::newRow("lone CRs across a break") << Run(u"\r"_s, 2 * Longest) << Longest - 2 << 5;
+    QTest::newRow("the whole text") << u"\r\n Имя: a\r\n"_s + letters + u"\r\n"_s << 0 << 2 * Longest;
+}
+
+void TestExactTextBox::copyIsTheExactText()
+{
+    // Guards against a copy that holds a long line's breaks, control pictures or paragraph breaks in place of
+    // the log's characters, and against a paste of that copy that doubles its line ends.
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, length);
+
+    ExactTextBox box;
+    box.setText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(PositionOf(box, from));
+    cursor.setPosition(PositionOf(box, from + length), QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    QCOMPARE(Visible(box.textBetween(cursor.selectionStart(), cursor.selectionEnd())), Visible(text.mid(from, length)));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(Visible(copied), Visible(text.mid(from, length)));
+
+    // Pasted back over itself, the copy leaves the text as it was, but for a lone CR or LF, which a paste
+    // makes a line end.
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QString expected = copied;
+    expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    QCOMPARE(Visible(box.text()), Visible(text + expected));
+}
+
+void TestExactTextBox::editsInALongLine_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << u"\r\n"_s;
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << u"\r\n"_s;
+    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"\r\n"_s;
+    QTest::newRow("a letter") << Qt::Key_A << Qt::KeyboardModifiers() << u"a"_s;
+}
+
+void TestExactTextBox::editsInALongLine()
+{
+    // Guards against a line end typed into the continuation of a long line that is read as no line end (it
+    // took the continuation's format), and against one at a break that is lost or doubled.
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+
+    const QString text = Run(u"я"_s, 3 * Longest);
+    const QList<int> places {Longest + 10, Longest, 2 * Longest - 1, 10};
+    for (const int place : places) {
+        ExactTextBox box;
+        box.setText(text);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTextCursor cursor(box.document());
+        cursor.setPosition(PositionOf(box, place));
+        box.setTextCursor(cursor);
+        QTest::keyClick(&box, key, modifiers);
+        QTest::keyClicks(&box, u"ef"_s);
+        QCOMPARE(Visible(box.text()), Visible(text.left(place) + typed + u"ef"_s + text.mid(place)));
+
+        box.undo();
+        box.undo();
+        box.undo();
+        QCOMPARE(box.text(), text);
+    }
+}
+
+void TestExactTextBox::unbrokenLineIsShownAndAnswers()
+{
+    // Guards against a records box that freezes on a 2 MB line with no place to wrap: it is shown, painted,
+    // and a key press moves the caret. How fast is the benchmark's to tell.
+    const QString text = Run(u"я"_s, 2'000'000);
+    ExactTextBox box;
+    box.resize(300, 200);
+    box.setText(text);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QImage shown = box.viewport()->grab().toImage();
+    QVERIFY(!shown.isNull());
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(box.textCursor().atEnd());
+    QVERIFY(box.viewport()->rect().intersects(box.cursorRect()));
+    QCOMPARE(box.text(), text);
+}
+
+void TestExactTextBox::screenReaderReadsEveryLine_data()
+{
+    QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+
+    QTest::newRow("character") << QAccessible::CharBoundary;
+    QTest::newRow("word") << QAccessible::WordBoundary;
+    QTest::newRow("sentence") << QAccessible::SentenceBoundary;
+    QTest::newRow("paragraph") << QAccessible::ParagraphBoundary;
+    QTest::newRow("line") << QAccessible::LineBoundary;
+    QTest::newRow("no boundary") << QAccessible::NoBoundary;
+}
+
+void TestExactTextBox::screenReaderReadsEveryLine()
+{
+    // Guards against offsets of the text interface that disagree with the box's document (a toolkit warning
+    // that a position is out of range), and against a box that a screen reader no longer finds as a text box.
+    QFETCH(QAccessible::TextBoundaryType, boundary);
+
+    const QString log = u"\r\n Имя: a Попыток: 1\r\nлоне\rCR\nLF\r\n"_s + Run(u"я"_s, 2 * Longest + 5) + u"\r\n"_s;
+    NoWarnings::warnings.clear();
+    const NoWarnings noWarnings;
+    ExactTextBox box;
+    box.setAccessibleName(u"Рекорды"_s);
+    box.resize(300, 200);
+    box.setText(log);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Рекорды"_s);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    const int count = text->characterCount();
+    QCOMPARE(count, box.documentEnd());
+    for (const int caret : {0, count / 2, count}) {
+        QTextCursor cursor(box.document());
+        cursor.setPosition(caret);
+        box.setTextCursor(cursor);
+        QCOMPARE(text->cursorPosition(), caret);
+    }
+    QString lines;
+    for (int offset = 0; offset <= count; ++offset) {
+        int start = -1;
+        int end = -1;
+        const QString read = text->textAtOffset(offset, boundary, &start, &end);
+        QVERIFY2(start <= offset && offset <= std::max(end, start),
+            qPrintable(u"%1: %2..%3"_s.arg(offset).arg(start).arg(end)));
+        if (boundary == QAccessible::LineBoundary && start == offset)
+            lines += read;
+    }
+    if (boundary == QAccessible::LineBoundary)
+        QVERIFY(lines.contains(u"Имя: a Попыток: 1"_s));
+    QVERIFY2(NoWarnings::warnings.isEmpty(), qPrintable(NoWarnings::warnings.join(u'\n')));
 }
 
 QTEST_MAIN(TestExactTextBox)

@@ -4,8 +4,11 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QPainter>
+
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 
 namespace
 {
@@ -32,6 +35,43 @@ QImage render(Fill fillStyle, Border borderStyle, QSize size)
     return form.grab().toImage().copy(shape->geometry()).convertToFormat(QImage::Format_RGB32);
 }
 
+// The shape at `place` on a form of its own background colour, rendered at a scale of the screen: the
+// form's device pixels.
+QImage renderScaled(Fill fillStyle, QSize size, QPoint place, qreal scale)
+{
+    QWidget form;
+    form.setAutoFillBackground(true);
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, background);
+    form.setPalette(palette);
+    form.resize(size + QSize(2 * place.x(), 2 * place.y()));
+    auto *shape = new ShapeWidget(&form);
+    shape->setGeometry(QRect(place, size));
+    shape->setFill(fillStyle, fill);
+    shape->setBorder(Border::Solid, border);
+    QImage image((QSizeF(form.size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    form.render(&image);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// Walks from `from` in steps of `step` (device pixels) into the shape: the border's width in device pixels
+// and the colour of the first pixel past it.
+std::pair<int, QColor> borderFrom(const QImage &image, QPoint from, QPoint step)
+{
+    QPoint at = from;
+    while (image.rect().contains(at) && image.pixelColor(at) == background)
+        at += step;
+    int width = 0;
+    while (image.rect().contains(at) && image.pixelColor(at) == border) {
+        ++width;
+        at += step;
+    }
+    return {width, image.rect().contains(at) ? image.pixelColor(at) : QColor()};
+}
+
 bool isFill(const QImage &image, int x, int y)
 {
     return image.pixelColor(x, y) == fill;
@@ -49,6 +89,8 @@ class TestShapeWidget : public QObject
 private Q_SLOTS:
     void borderAndInside_data();
     void borderAndInside();
+    void scaledBorderMeetsTheFill_data();
+    void scaledBorderMeetsTheFill();
     void hatchLinesRiseToTheRight_data();
     void hatchLinesRiseToTheRight();
     void screenReaderRole_data();
@@ -111,6 +153,66 @@ void TestShapeWidget::borderAndInside()
         // Thin lines with the background between them.
         QVERIFY2(fillPixels > inside / 16 && fillPixels < inside / 4, qPrintable(QString::number(fillPixels)));
         break;
+    }
+}
+
+void TestShapeWidget::scaledBorderMeetsTheFill_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<Fill>("fillStyle");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("place");
+
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+        QTest::addRow("cursor, %.2f", scale) << scale << Fill::Solid << QSize(33, 33) << QPoint(10, 10);
+        QTest::addRow("cursor at an odd place, %.2f", scale) << scale << Fill::Solid << QSize(33, 33) << QPoint(11, 13);
+        QTest::addRow("narrow and tall, %.2f", scale) << scale << Fill::Solid << QSize(17, 40) << QPoint(7, 9);
+        QTest::addRow("unfilled square, %.2f", scale) << scale << Fill::None << QSize(33, 33) << QPoint(11, 10);
+        QTest::addRow("hatched frame, %.2f", scale) << scale << Fill::UpwardDiagonal << QSize(209, 177) << QPoint(9, 9);
+    }
+}
+
+void TestShapeWidget::scaledBorderMeetsTheFill()
+{
+    // Guards against a border of one device pixel on a scaled screen (thinner than the hatch beside it), and
+    // against a border and a fill that round apart and leave a line of the background between them.
+    QFETCH(qreal, scale);
+    QFETCH(Fill, fillStyle);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, place);
+
+    const QImage image = renderScaled(fillStyle, size, place, scale);
+    const int middleX = int((place.x() + size.width() / 2) * scale);
+    const int middleY = int((place.y() + size.height() / 2) * scale);
+    const struct {
+        const char *side;
+        QPoint from;
+        QPoint step;
+    } sides[] = {
+        {"left", QPoint(0, middleY), QPoint(1, 0)},
+        {"right", QPoint(image.width() - 1, middleY), QPoint(-1, 0)},
+        {"top", QPoint(middleX, 0), QPoint(0, 1)},
+        {"bottom", QPoint(middleX, image.height() - 1), QPoint(0, -1)},
+    };
+    for (const auto &side : sides) {
+        const auto [width, past] = borderFrom(image, side.from, side.step);
+        QVERIFY2(width >= int(std::floor(scale)) && width <= int(std::ceil(scale)),
+            qPrintable(
+                QStringLiteral("the %1 border is %2 device pixels wide").arg(QLatin1StringView(side.side)).arg(width)));
+        const QColor inside = fillStyle == Fill::Solid ? fill : background;
+        if (fillStyle != Fill::UpwardDiagonal)
+            QVERIFY2(past == inside,
+                qPrintable(QStringLiteral("past the %1 border: %2").arg(QLatin1StringView(side.side), past.name())));
+    }
+    if (fillStyle == Fill::Solid) {
+        // No pixel of the background anywhere between the borders.
+        const QRect device(QPoint(int(std::ceil(place.x() * scale)), int(std::ceil(place.y() * scale))),
+            QPoint(int((place.x() + size.width()) * scale) - 1, int((place.y() + size.height()) * scale) - 1));
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            for (int x = device.left(); x <= device.right(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != background,
+                    qPrintable(QStringLiteral("a gap at (%1, %2)").arg(x).arg(y)));
+        }
     }
 }
 
