@@ -187,8 +187,10 @@ void GridWindow::check()
     if (!outcome.Hit)
         return;
     m_dialogs.ShowMessage(u"ok"_s);
+    // Once the record stands in the records window the game is over, whether or not the log took it:
+    // a refused save left open would let the same game be won and recorded again.
     if (AddRecord(m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell())
-        != RecordEntry::Saved)
+        == RecordEntry::NotMade)
         return;
     disableControls();
 }
