@@ -58,5 +58,7 @@ GuessOutcome NumberGame::Guess(const QString &guessText)
 
 void NumberGame::CountGuess()
 {
-    m_attemptsText = NumberText(ToNumber(m_attemptsText) + 1.0);
+    // The counter only ever holds "0" or a text written here, so the strict conversion always has a
+    // value; were it ever otherwise, value() ends the program rather than count on from a guess.
+    m_attemptsText = NumberText(ToNumber(m_attemptsText).value() + 1.0);
 }
