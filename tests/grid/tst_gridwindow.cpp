@@ -669,8 +669,7 @@ void TestGridWindow::winOutcomes_data()
 
     const QByteArray log = "\r\n old record\r\n";
     const QByteArray none = "<unreadable>";
-    QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true
-                           << log.chopped(2) + RecordBytes(Igrok, "1", 7);
+    QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true << log + RecordBytes(Igrok, "1", 7);
     QTest::newRow("save refused: read-only log") << TempAppFolder::Log::Present << u"read-only log"_s << true << log;
     QTest::newRow("save refused: rek removed at the prompt")
         << TempAppFolder::Log::Present << u"rek removed"_s << true << none;
@@ -703,8 +702,8 @@ void TestGridWindow::winOutcomes()
     QCOMPARE(game.dialogs.messages.size(), saved ? 1 : 2);
     QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
     if (!saved)
-        QVERIFY2(
-            game.dialogs.messages.constLast().contains(u"rek.log"_s), qPrintable(game.dialogs.messages.constLast()));
+        QVERIFY2(game.dialogs.messages.constLast().contains(game.folder.path() + u"/rek"_s),
+            qPrintable(game.dialogs.messages.constLast()));
     QCOMPARE(game.playButtonsEnabled(), made ? AllOff : AllOn);
     QCOMPARE(game.folder.logBytes(), logAfter);
     QCOMPARE(Form2Windows().size(), made ? 1 : 0);
