@@ -21,6 +21,8 @@ class ShapeWidget;
 // Form1 of tessmir: the board, the cursor, the attempts counter and the buttons that drive the game.
 class GridWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records);
 
