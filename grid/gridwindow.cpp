@@ -71,6 +71,11 @@ GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, Rec
     connectControls();
 }
 
+QWidget *GridWindow::firstControl() const
+{
+    return m_command1;
+}
+
 void GridWindow::createBoard()
 {
     constexpr int size = GridGame::CellSize;

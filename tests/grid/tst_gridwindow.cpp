@@ -1,17 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
 #include "grid/gridwindow.h"
-#include "platform/application.h"
 #include "platform/cp1251.h"
 #include "platform/desktopcolor.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
-#include "records/recordswindowholder.h"
 #include "tests/support/controlcaption.h"
-#include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
-#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedgame.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
 
@@ -69,15 +66,11 @@ const QByteArray Igrok = QByteArray::fromHex("C8E3F0EEEA"); // "Игрок" in W
 
 // One tessmir as main() makes it, with a scripted draw and scripted boxes, shown and focused,
 // in a temporary application folder.
-struct Tessmir {
+struct Tessmir : ScriptedGame<GridWindow> {
     explicit Tessmir(QList<float> fractions, const QByteArray &log = QByteArray(),
         TempAppFolder::Log kind = TempAppFolder::Log::Present)
-        : folder(log, kind)
-        , random(std::move(fractions))
-        , records(GridWindow::RecordsSettings, dialogs)
-        , window(clock, random, dialogs, records)
+        : ScriptedGame(std::move(fractions), 3600, log, kind)
     {
-        ShowMainWindow(&window, window.Command1());
     }
 
     template<class T = QWidget>
@@ -121,13 +114,6 @@ struct Tessmir {
             enabled.append(button(name)->isEnabled());
         return enabled;
     }
-
-    TempAppFolder folder;
-    FixedClock clock {3600};
-    ScriptedRandom random;
-    ScriptedDialogs dialogs;
-    RecordsWindowHolder records;
-    GridWindow window;
 };
 
 const QList<bool> AllOn = {true, true, true, true, true};
