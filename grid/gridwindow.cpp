@@ -42,10 +42,7 @@ ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
 // the cell, which runs down each column first.
 QString cursorReading(const GridGame &game)
 {
-    const int column = (game.CursorLeft() - GridGame::FirstPlace) / GridGame::Step + 1;
-    const int row = (game.CursorTop() - GridGame::FirstPlace) / GridGame::Step + 1;
-    const int cell = (column - 1) * GridGame::Rows + row;
-    return u"Строка %1, столбец %2, клетка %3"_s.arg(row).arg(column).arg(cell);
+    return u"Строка %1, столбец %2, клетка %3"_s.arg(game.CursorRow()).arg(game.CursorColumn()).arg(game.CursorCell());
 }
 
 // The counter as a screen reader says it; before the first check, when the label shows nothing, it

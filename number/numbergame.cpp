@@ -32,7 +32,7 @@ void NumberGame::NewGame()
     DrawSecretNumber();
 }
 
-GuessOutcome NumberGame::Guess(const QString &guessText)
+GuessAnswer NumberGame::Guess(const QString &guessText)
 {
     const double value = NumericValue(guessText);
     const double secret = m_secretNumber;
@@ -53,7 +53,7 @@ GuessOutcome NumberGame::Guess(const QString &guessText)
     m_transcript += u"\r\n"_s + line;
     if (outcome == GuessOutcome::Hit)
         m_state = State::Won;
-    return outcome;
+    return {outcome, line};
 }
 
 void NumberGame::CountGuess()
