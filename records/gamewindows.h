@@ -14,10 +14,6 @@
 #include <QIcon>
 #include <QString>
 
-class Clock;
-class Dialogs;
-class RandomSource;
-
 // A game's windows as its program makes them: the holder of its one records window and its main window
 // (GridWindow or NumberWindow), built on the clock, the random source and the boxes given, the window
 // shown with the focus on its first control. The program gives it the real services; a test its
