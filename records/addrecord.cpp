@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/addrecord.h"
 
+#include "platform/announcer.h"
 #include "platform/busycursor.h"
 #include "platform/cp1251.h"
 #include "platform/dialogs.h"
@@ -14,6 +15,13 @@
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
+
+QString RecordAnnouncement(
+    const QString &name, const QString &attemptsText, const QString &detailLabel, std::int16_t value)
+{
+    // The record line as it reads, without its line end and its labels' outer spaces.
+    return u"Рекорд записан."_s + RecordLine(name, attemptsText, detailLabel, value).mid(2).simplified().prepend(u' ');
+}
 
 RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
     const QString &detailLabel, std::int16_t value)
@@ -38,9 +46,13 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     // be saved as a line end instead of the "?" that stands for any character Windows-1251 lacks.
     const QString storableName = Cp1251::Decode(Cp1251::Encode(name));
     window->appendRecord(RecordLine(storableName, attemptsText, detailLabel, value));
-    // 4. Shown with its newest record in view, also when it was made for this record.
-    window->show();
+    // 4. Shown with its newest record in view, also when it was made for this record. It does not take
+    // the keyboard: the keys the player presses after a win are meant for the game. A screen reader
+    // hears the record, where the player's focus is.
+    window->showInactive();
     window->showEnd();
+    if (auto *announcer = command1.window()->findChild<Announcer *>())
+        announcer->announce(RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
     // 6. While another program holds the log, the windows are repainted but take no input.

@@ -23,5 +23,9 @@ enum class RecordEntry {
     // win. The game is over all the same, so that one win is never recorded twice.
     NotSaved,
 };
+// What a screen reader says when the record goes into the records window: the record as it reads.
+QString RecordAnnouncement(
+    const QString &name, const QString &attemptsText, const QString &detailLabel, std::int16_t value);
+
 RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
     const QString &detailLabel, std::int16_t value);

@@ -70,6 +70,13 @@ void RecordsWindow::appendRecord(const QString &line)
     });
 }
 
+void RecordsWindow::showInactive()
+{
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
 void RecordsWindow::showEnd()
 {
     QScrollBar *bar = m_text1->verticalScrollBar();

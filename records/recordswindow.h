@@ -34,6 +34,9 @@ public:
     // A record at the end of the text. The player's undo history starts after it.
     void appendRecord(const QString &line);
 
+    // Shown without taking the keyboard from the window that is active, where the platform allows.
+    void showInactive();
+
     // The view at the end of the text, where the newest record is.
     void showEnd();
 

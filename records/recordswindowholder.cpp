@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "records/recordswindowholder.h"
 
+#include "platform/announcer.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "records/failuremessage.h"
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
+
+#include <QApplication>
 
 #include <utility>
 
@@ -54,5 +57,15 @@ bool RecordsWindowHolder::show()
     if (!window)
         return false;
     window->show();
+    // A screen reader hears which window came up, also where the window manager keeps the focus on the
+    // game: through the announcer of the program's main window.
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel == window)
+            continue;
+        if (auto *announcer = topLevel->findChild<Announcer *>()) {
+            announcer->announce(RecordsShownAnnouncement.toString());
+            break;
+        }
+    }
     return true;
 }

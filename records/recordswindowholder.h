@@ -6,8 +6,12 @@
 #include "records/recordswindowsettings.h"
 
 #include <QPointer>
+#include <QStringView>
 
 class Dialogs;
+
+// What a screen reader says when the records window is shown on the player's asking.
+inline constexpr QStringView RecordsShownAnnouncement = u"Открыто окно «Рекорды».";
 
 // Keeps the one records window of the program: created on first use, when its Load fills it from the
 // records log, and gone once the player has closed it. A log that cannot be read is reported, and then

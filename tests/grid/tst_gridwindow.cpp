@@ -4,6 +4,7 @@
 #include "platform/cp1251.h"
 #include "platform/desktopcolor.h"
 #include "platform/exacttextbox.h"
+#include "records/addrecord.h"
 #include "records/recordswindow.h"
 #include "tests/support/controlcaption.h"
 #include "tests/support/form2windows.h"
@@ -420,10 +421,12 @@ void TestGridWindow::checkSequence()
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
         QVERIFY(game.child(name)->isEnabled());
-    // A screen reader reads the count with what it counts, and hears it announced at the last check.
+    // A screen reader reads the count with what it counts, and hears it announced at the last check, or
+    // the record after a win.
     const QString spoken = u"Попыток: "_s + counter;
     QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), spoken);
-    QCOMPARE(game.spoken(), spoken);
+    QCOMPARE(
+        game.spoken(), won ? RecordAnnouncement(u"Игрок"_s, counter, u" Квадрат: "_s, std::int16_t(hidden)) : spoken);
 }
 
 void TestGridWindow::newGameAfterWinCountsOn()

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
+#include "platform/announcer.h"
 #include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "platform/lockedfile.h"
 #include "platform/systemreason.h"
+#include "records/addrecord.h"
 #include "records/failuremessage.h"
 #include "records/recordline.h"
 #include "records/recordswindow.h"
@@ -16,6 +18,7 @@
 #include "tests/support/standinrecords.h"
 #include "tests/support/tempappfolder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -70,6 +73,7 @@ private Q_SLOTS:
     void busyLogKeepsTheRecordForTheNextWin();
     void newRecordIsInView_data();
     void newRecordIsInView();
+    void recordIsSpokenAndTheGameKeepsTheKeyboard();
 };
 
 void TestAddRecord::cleanup()
@@ -545,6 +549,37 @@ void TestAddRecord::newRecordIsInView()
     QTextCursor last(box->document()->lastBlock());
     QVERIFY(last.block().text().contains(u"последний"_s));
     QTRY_VERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
+}
+
+void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
+{
+    // Guards against a win that a screen reader passes over in silence, and a records window that takes
+    // the keyboard, so that the keys meant for the game go into the shared log at the next win.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    StandInProgram program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QWidget game;
+    game.resize(200, 100);
+    auto *command1 = new QPushButton(u">"_s, &game);
+    auto *announcer = new Announcer(&game);
+    game.show();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+    command1->setFocus();
+
+    QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
+    RecordsWindow *window = program.holder.existing();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+        u"Рекорд записан. Имя: Игрок Попыток: 7 Квадрат: 12"_s);
+    // The offscreen platform activates every window it shows; X11 and Wayland's platforms read this.
+    QVERIFY(window->windowHandle()->property("_q_showWithoutActivating").toBool());
+
+    // Shown on the player's asking, the window is named to the screen reader.
+    QVERIFY(CloseByPlayer(window));
+    QVERIFY(program.holder.show());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
 }
 
 QTEST_MAIN(TestAddRecord)
