@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # games_strict(target): what every target of ours is built with: the one include root, the source tree,
-# from which each include of ours names its folder ("platform/dialogs.h"); the strict Qt definitions; and
-# the warnings.
+# from which each include of ours names its folder ("platform/dialogs.h"); the strict Qt definitions; the
+# warnings; and, in the release-type builds, the hardening flags (cmake/hardening.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/hardening.cmake)
+
 function(games_strict target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE
@@ -13,4 +15,5 @@ function(games_strict target)
         QT_NO_FOREACH
         QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    games_hardened(${target})
 endfunction()

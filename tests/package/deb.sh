@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # deb.sh BUILD CPACK SOURCE: the Debian package that "cpack -G DEB" makes from the build. lintian
-# finds no error and no warning in it; it holds exactly the files of its layout, with their modes,
-# owners and links; its control data names what the programs need; its binaries carry no library
-# path; its desktop files, AppStream files and manual pages pass their validators.
+# finds no error, no warning and no hardening tag in it; it holds exactly the files of its layout, with
+# their modes, owners and links; its control data names what the programs need; its binaries are
+# hardened and carry no library path; its desktop files, AppStream files and manual pages pass their
+# validators.
 here=$(dirname "$0")
 source "$here/../e2e/xsession.sh"
 build=$1 cpack=$2 source=$3
@@ -17,10 +18,15 @@ arch=$(dpkg --print-architecture)
 deb="$E2E_TMP/out/tessmir-vorlek_${version}_$arch.deb"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$E2E_TMP/out")"
 
-# Guards a package that Debian's own checker would reject or warn about; an override is allowed only
-# with the comment that says why.
+# Guards a package that Debian's own checker would reject or warn about, and programs built without the
+# hardening flags (the hardening- tags, some of which are only information); an override is allowed
+# only with the comment that says why.
 note "lintian"
-lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
+status=0
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$E2E_TMP/lintian.txt" 2>&1 || status=$?
+cat "$E2E_TMP/lintian.txt"
+[ "$status" -eq 0 ] || fail "lintian"
+! grep -E '^[EWIPX]: [^ ]+ hardening-' "$E2E_TMP/lintian.txt" >&2 || fail "lintian finds programs that are not hardened"
 
 # Guards control data without the libraries from dpkg-shlibdeps or what Qt loads at run time, in
 # another section, or of another version than the changelog's.
@@ -99,6 +105,12 @@ for program in tessmir vorlek; do
     binary="$root/usr/lib/games/tessmir-vorlek/$program"
     ! readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || fail "$program carries a library path"
     ! readelf -S "$binary" | grep -q '\.symtab' || fail "$program is not stripped"
+    # What lintian does not see: the stack protector, and the fortified functions, whose tag the
+    # overrides silence because of the calls that cannot be checked (packaging/debian/lintian-overrides).
+    symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+    grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
+    grep -Ev '^__stack_chk_fail$' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_(chk|2)$' \
+        || fail "$program calls no fortified function: built without _FORTIFY_SOURCE"
 done
 
 # Guards desktop entries that the desktop would refuse or that start nothing on the path, and metadata
