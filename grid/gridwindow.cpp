@@ -15,12 +15,17 @@
 #include "records/addrecord.h"
 #include "records/recordswindowholder.h"
 
+#include <QEvent>
+#include <QPalette>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
+// The window colour of Qt's own light palette, the one the board is designed on.
+constexpr QColor LightWindowColor(239, 239, 239);
+
 const QString AboutText = u"Игра <<tessmir>>Автор - Dravik. Посетите мой сайт http://www.example.com"_s;
 
 // The names of the cell squares keep the mixed case they have always had.
@@ -69,6 +74,7 @@ GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, Rec
     createControls();
     stackControls();
     connectControls();
+    showFocusRings();
 }
 
 void GridWindow::createBoard()
@@ -89,6 +95,12 @@ void GridWindow::createBoard()
 
     m_shape31 = makeShape(this, u"Shape31"_s, TwipsRect(120, 120, 3135, 2655));
     m_shape31->setFill(ShapeWidget::Fill::UpwardDiagonal, QColor(0, 0, 255));
+    // The hatch and the lines have fixed colours, so the board keeps the ground they were drawn on, the
+    // window colour of Qt's light palette, also where a dark theme darkens the window around it.
+    QPalette ground = m_shape31->palette();
+    ground.setColor(QPalette::Window, LightWindowColor);
+    m_shape31->setPalette(ground);
+    m_shape31->setAutoFillBackground(true);
 }
 
 void GridWindow::createControls()
@@ -140,6 +152,34 @@ void GridWindow::stackControls()
     for (QPushButton *button :
         {m_command1, m_command2, m_command4, m_command5, m_command6, m_command7, m_command8, m_command9, m_command3})
         button->raise();
+}
+
+void GridWindow::showFocusRings()
+{
+    for (QPushButton *button :
+        {m_command1, m_command2, m_command3, m_command4, m_command5, m_command6, m_command7, m_command8, m_command9})
+        button->installEventFilter(this);
+}
+
+void GridWindow::showEvent(QShowEvent *event)
+{
+    // Qt draws the focus ring only once the keyboard has moved the focus, and forgets that whenever a
+    // window is shown; the start-up gives the focus to ">" by no key. So the window shows the ring from
+    // the start, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget::showEvent(event);
+}
+
+bool GridWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The check button lies over its four neighbours by a pixel, where a neighbour's ring would be hidden:
+    // the button with the ring lies above the others while it has the focus, and the stacking of the
+    // window's table comes back when the focus leaves it.
+    if (event->type() == QEvent::FocusIn && testAttribute(Qt::WA_KeyboardFocusChange))
+        static_cast<QWidget *>(watched)->raise();
+    else if (event->type() == QEvent::FocusOut)
+        stackControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GridWindow::connectControls()

@@ -30,11 +30,16 @@ public:
     static constexpr RecordsWindowSettings RecordsSettings {2175, 4080, 2175, 4095, true};
     static constexpr QStringView DetailLabel = u" Квадрат: ";
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createBoard();
     void createControls();
     void stackControls();
     void connectControls();
+    void showFocusRings();
 
     void moveCursor();
     void check();

@@ -84,6 +84,8 @@ void NumberWindow::createControls()
     m_text2->setGeometry(TwipsRect(120, 1680, 2175, 375));
     QPalette green = m_text2->palette();
     green.setColor(QPalette::Base, QColor(0, 192, 0));
+    // The text on the fixed green stays the dark text of Qt's light palette, also in a dark theme.
+    green.setColor(QPalette::Text, Qt::black);
     m_text2->setPalette(green);
 
     m_command1 = MakeCommandButton(this, u"Command1"_s, u"ОК"_s, TwipsRect(2400, 1680, 495, 375));

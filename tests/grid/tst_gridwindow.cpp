@@ -7,7 +7,9 @@
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
+#include "tests/support/darkpalette.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
@@ -158,7 +160,10 @@ private Q_SLOTS:
     void recordsControlsWithoutLog();
     void about();
     void stacking();
+    void focusRingIsSeenWhole_data();
+    void focusRingIsSeenWhole();
     void rendering();
+    void darkThemeKeepsTheBoardReadable();
     void winWithoutLog();
     void winWithFailedSave();
 };
@@ -576,8 +581,12 @@ void TestGridWindow::about()
 
 void TestGridWindow::stacking()
 {
-    // Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
+    // Guards against the hatch over the cells, the cells over the cursor, or the check button under its
+    // neighbours while none of them shows a focus ring: here "Новая игра" has it, which overlaps nothing.
     Tessmir game({ScriptedRandom::fractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    while (QApplication::focusWidget() != game.button(u"Command6"_s))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QObjectList children = game.window.children();
     const auto level = [&](const QString &name) {
         return children.indexOf(game.child(name));
@@ -598,6 +607,54 @@ void TestGridWindow::stacking()
     // Where the check button overlaps its neighbours by one pixel, a click reaches it.
     for (const QPoint overlap : {QPoint(72, 224), QPoint(40, 224), QPoint(56, 216), QPoint(56, 232)})
         QCOMPARE(game.window.childAt(overlap), game.button(u"Command3"_s));
+}
+
+void TestGridWindow::focusRingIsSeenWhole_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("> at the start, before any key") << 0;
+    QTest::newRow("< by Tab") << 1;
+    QTest::newRow("0к by Tab") << 2;
+    QTest::newRow("the lower ||, under 0к's edge") << 3;
+    QTest::newRow("the upper ||, above 0к's edge") << 4;
+}
+
+void TestGridWindow::focusRingIsSeenWhole()
+{
+    // Guards against a focus ring that shows only after the first Tab, or one whose edge the check button
+    // covers where it overlaps its neighbours.
+    QFETCH(int, tabs);
+    Tessmir game({ScriptedRandom::fractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QPushButton *focused = game.button(AllButtons[tabs]);
+    const QRect place = focused->geometry();
+    const QList<QPoint> edges = {QPoint(place.center().x(), place.top()), QPoint(place.center().x(), place.bottom()),
+        QPoint(place.left(), place.center().y()), QPoint(place.right(), place.center().y())};
+    const auto edgeColours = [&] {
+        const QImage image = game.window.grab().toImage();
+        QList<QRgb> colours;
+        for (const QPoint edge : edges)
+            colours.append(image.pixel(edge));
+        return colours;
+    };
+    QList<QRgb> withRing;
+    if (tabs == 0)
+        withRing = edgeColours();
+    // The same edges while "?", far from the play buttons, has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), game.button(u"Command9"_s));
+    const QList<QRgb> without = edgeColours();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    if (tabs != 0)
+        withRing = edgeColours();
+
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        QVERIFY2(withRing[i] != without[i], qPrintable(u"no ring at %1, %2"_s.arg(edges[i].x()).arg(edges[i].y())));
+        QCOMPARE(withRing[i], withRing.constFirst());
+    }
 }
 
 void TestGridWindow::rendering()
@@ -656,6 +713,41 @@ void TestGridWindow::rendering()
     QCOMPARE(image.pixel(64, 32), CursorFill);
     QVERIFY(image.pixel(32, 32) != CursorFill);
     QCOMPARE(image.pixel(16, 30), CellBorder);
+}
+
+void TestGridWindow::darkThemeKeepsTheBoardReadable()
+{
+    // Guards against a board whose ground follows a dark theme while its hatch and lines keep their fixed
+    // colours, which then hardly stand out from it.
+    const auto ground = [] {
+        Tessmir game({ScriptedRandom::fractionFor(30)});
+        const QImage image = game.window.grab().toImage();
+        // A pixel of cell 7's inside that neither the hatch nor a line covers.
+        const QPoint seven = CellPixel(7);
+        for (int y = 1; y < 32; ++y) {
+            for (int x = 1; x < 32; ++x) {
+                if (image.pixel(seven + QPoint(x, y)) != Hatch)
+                    return std::pair {image.pixelColor(seven + QPoint(x, y)), image.pixelColor(4, 4)};
+            }
+        }
+        return std::pair {QColor(Hatch), image.pixelColor(4, 4)};
+    };
+    const auto [lightGround, lightWindow] = ground();
+    DarkPalette dark;
+    const auto [darkGround, darkWindow] = ground();
+
+    const auto figures = [](const QColor &colour) {
+        return u"hatch %1:1, lines %2:1"_s.arg(ContrastRatio(colour, QColor(Hatch)), 0, 'f', 2)
+            .arg(ContrastRatio(colour, QColor(CellBorder)), 0, 'f', 2);
+    };
+    qInfo("board ground: light palette %s: %s; dark palette %s: %s", qPrintable(lightGround.name()),
+        qPrintable(figures(lightGround)), qPrintable(darkGround.name()), qPrintable(figures(darkGround)));
+    // The theme did darken the window around the board.
+    QCOMPARE(darkWindow, QApplication::palette().color(QPalette::Window));
+    QVERIFY(ContrastRatio(darkWindow, lightWindow) > 3);
+    QCOMPARE(darkGround, lightGround);
+    QVERIFY(ContrastRatio(darkGround, QColor(Hatch)) >= 3);
+    QVERIFY(ContrastRatio(darkGround, QColor(CellBorder)) >= 3);
 }
 
 void TestGridWindow::winWithoutLog()

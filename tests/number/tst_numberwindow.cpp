@@ -7,7 +7,9 @@
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
+#include "tests/support/darkpalette.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void icon();
     void startUp();
     void text2IsGreenOnScreen();
+    void text2StaysReadableInADarkTheme();
     void text1IsReadOnlyButSelectable();
     void text1WrapsWithAVerticalScrollBarOnly();
     void focusStartsInText2AndTabWalksTheButtons();
@@ -316,6 +319,37 @@ void TestNumberWindow::text2IsGreenOnScreen()
 
     const QImage text1 = vorlek.text1()->viewport()->grab().toImage();
     QCOMPARE(text1.pixelColor(text1.width() - 2, text1.height() - 2), QApplication::palette().color(QPalette::Base));
+}
+
+void TestNumberWindow::text2StaysReadableInADarkTheme()
+{
+    // Guards against the light text of a dark theme on the fixed green, which hardly stands out from it.
+    const QColor green(0, 192, 0);
+    const auto textContrast = [&] {
+        Vorlek vorlek;
+        vorlek.type(u"8888"_s);
+        // Without the focus, so that no caret is drawn.
+        vorlek.button(u"Command2"_s)->setFocus();
+        const QImage image = vorlek.text2()->grab().toImage();
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() / 8; x < image.width() / 2; ++x) {
+                if (image.pixelColor(x, y) != green)
+                    continue;
+                // The text's pixels are the ones on the green's row that differ most from it.
+                for (int glyph = x; glyph < image.width() / 2; ++glyph)
+                    best = std::max(best, ContrastRatio(image.pixelColor(glyph, y), green));
+                break;
+            }
+        }
+        return best;
+    };
+    const double light = textContrast();
+    DarkPalette dark;
+    const double darkened = textContrast();
+    qInfo("text on the green box: light palette %.2f:1, dark palette %.2f:1", light, darkened);
+    QVERIFY(darkened >= 4.5);
+    QCOMPARE(darkened, light);
 }
 
 void TestNumberWindow::text1IsReadOnlyButSelectable()
