@@ -31,6 +31,7 @@ public:
     static constexpr QStringView DetailLabel = u" Квадрат: ";
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -68,4 +69,5 @@ private:
     QPushButton *m_command8 = nullptr;
     QPushButton *m_command9 = nullptr;
     Announcer *m_announcer = nullptr;
+    bool m_startAnnounced = false;
 };

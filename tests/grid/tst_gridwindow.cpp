@@ -153,6 +153,8 @@ private Q_SLOTS:
     void arrowsMoveTheCursor();
     void checkSequence_data();
     void checkSequence();
+    void counterRowReadsOnce();
+    void startAndNewGameAreSpoken();
     void newGameAfterWinCountsOn();
     void newGameMidGame();
     void recordsControls_data();
@@ -224,7 +226,7 @@ void TestGridWindow::captionsAndSpokenNames_data()
     QTest::newRow("Command8") << u"Command8"_s << u"Рекорды"_s << u"Рекорды"_s;
     QTest::newRow("Command9") << u"Command9"_s << u"?"_s << u"об игре"_s;
     QTest::newRow("Label1") << u"Label1"_s << u"Попыток:"_s << u"Попыток:"_s;
-    QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток: 0"_s;
+    QTest::newRow("Label2, read after Label1") << u"Label2"_s << QString() << u"0"_s;
     QTest::newRow("Shape1") << u"Shape1"_s << QString() << u"Строка 1, столбец 1, клетка 1"_s;
 }
 
@@ -397,7 +399,8 @@ void TestGridWindow::checkSequence_data()
 
 void TestGridWindow::checkSequence()
 {
-    // Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win.
+    // Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win,
+    // or a win that a screen reader does not hear as its box opens.
     QFETCH(int, hidden);
     QFETCH(QString, route);
     QFETCH(QStringList, messages);
@@ -408,9 +411,13 @@ void TestGridWindow::checkSequence()
     game.dialogs.answers = {u"Игрок"_s};
     QStringList shown;
     QList<QList<bool>> buttonsWithMessage;
+    // What a screen reader was told as the "ok" box opened.
+    QStringList spokenWithOk;
     game.dialogs.onMessage = [&](const QString &text) {
         shown.append(game.counter() + u' ' + text);
         buttonsWithMessage.append(game.playButtonsEnabled());
+        if (text == u"ok"_s)
+            spokenWithOk.append(game.spoken());
     };
     QStringList countedAtPrompt;
     game.dialogs.onPrompt = [&](const QString &) {
@@ -437,10 +444,54 @@ void TestGridWindow::checkSequence()
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
         QVERIFY(game.child(name)->isEnabled());
-    // A screen reader reads the count with what it counts, and hears it announced at the last check.
-    const QString spoken = u"Попыток: "_s + counter;
-    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), spoken);
+    // A screen reader reads the count after its caption, and hears both announced at the last check; the
+    // win, as its box opens.
+    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), counter);
+    const QString spoken = (won ? u"Квадрат найден! Попыток: "_s : u"Попыток: "_s) + counter;
     QCOMPARE(game.spoken(), spoken);
+    QCOMPARE(spokenWithOk, won ? QStringList {spoken} : QStringList());
+}
+
+void TestGridWindow::counterRowReadsOnce()
+{
+    // Guards against a counter row that a screen reader reads "Попыток: Попыток: 1": the count is named by
+    // its number and labelled by the caption, whose label reads for it.
+    Tessmir game({ScriptedRandom::fractionFor(30)});
+    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(game.child(u"Label2"_s));
+    QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(game.child(u"Label1"_s));
+    const auto labels = count->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.constFirst().first->object(), caption->object());
+    QCOMPARE(caption->text(QAccessible::Name) + u' ' + count->text(QAccessible::Name), u"Попыток: 0"_s);
+    game.play(u"RC");
+    QCOMPARE(caption->text(QAccessible::Name) + u' ' + count->text(QAccessible::Name), u"Попыток: 1"_s);
+    QCOMPARE(game.spoken(), u"Попыток: 1"_s);
+}
+
+void TestGridWindow::startAndNewGameAreSpoken()
+{
+    // Guards against a start or a new game that a screen reader does not hear, a cursor's place that only
+    // a move tells, or a start announced again at each return to the window.
+    Tessmir game({ScriptedRandom::fractionFor(30), ScriptedRandom::fractionFor(29)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QTRY_COMPARE(game.spoken(), u"Строка 1, столбец 1, клетка 1"_s);
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(game.child(u"Shape31"_s));
+    QCOMPARE(board->text(QAccessible::Name), u"Поле"_s);
+    QCOMPARE(board->text(QAccessible::Description), u"Строка 1, столбец 1, клетка 1"_s);
+
+    game.play(u"RDN");
+    QCOMPARE(board->text(QAccessible::Description), u"Строка 2, столбец 2, клетка 7"_s);
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 0"_s);
+    game.play(u"CN");
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 1"_s);
+
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    game.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QCoreApplication::processEvents();
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 1"_s);
 }
 
 void TestGridWindow::newGameAfterWinCountsOn()
