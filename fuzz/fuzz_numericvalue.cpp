@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-// NumericValue and ToNumber on any text: no crash, no undefined behaviour, no exception but
-// NotANumber; and the value of the number that begins the text is the one strtod gives for the same
-// characters in the C locale, bit for bit (or the same infinity).
+// NumericValue and ToNumber on any text: no crash, no undefined behaviour, no exception; and the value of the number
+// that begins the text is the one strtod gives for the same characters in the C locale, bit for bit (or the same
+// infinity).
 //
 // The input is read twice, as UTF-8 and as Latin-1, so that the text holds any character.
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -80,15 +81,13 @@ void check(const QString &text)
     while (rest < text.size() && (text[rest] == u' ' || text[rest] == u'\t'))
         ++rest;
     const bool isNumber = length > 0 && rest == text.size();
-    try {
-        const double strict = ToNumber(text);
+    if (const std::optional<double> strict = ToNumber(text)) {
         if (!isNumber)
-            fail("ToNumber accepted a text that is not a number", text, value, strict);
-        if (std::memcmp(&strict, &value, sizeof value) != 0)
-            fail("ToNumber gives another value than NumericValue", text, value, strict);
-    } catch (const NotANumber &) {
-        if (isNumber)
-            fail("ToNumber refused a number", text, value, 0);
+            fail("ToNumber accepted a text that is not a number", text, value, *strict);
+        if (std::memcmp(&*strict, &value, sizeof value) != 0)
+            fail("ToNumber gives another value than NumericValue", text, value, *strict);
+    } else if (isNumber) {
+        fail("ToNumber refused a number", text, value, 0);
     }
 
     if (length == 0) {

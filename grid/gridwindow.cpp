@@ -47,10 +47,7 @@ ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
 // the cell, which runs down each column first.
 QString cursorReading(const GridGame &game)
 {
-    const int column = (game.CursorLeft() - GridGame::FirstPlace) / GridGame::Step + 1;
-    const int row = (game.CursorTop() - GridGame::FirstPlace) / GridGame::Step + 1;
-    const int cell = (column - 1) * GridGame::Rows + row;
-    return u"Строка %1, столбец %2, клетка %3"_s.arg(row).arg(column).arg(cell);
+    return u"Строка %1, столбец %2, клетка %3"_s.arg(game.CursorRow()).arg(game.CursorColumn()).arg(game.CursorCell());
 }
 
 // Label1's caption, which a screen reader reads before the count as one line: "Попыток: 3".
@@ -84,6 +81,11 @@ GridWindow::GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, Rec
     stackControls();
     connectControls();
     showFocusRings();
+}
+
+QWidget *GridWindow::firstControl() const
+{
+    return m_command1;
 }
 
 void GridWindow::createBoard()
@@ -257,8 +259,10 @@ void GridWindow::check()
     // Said as the box opens, which itself says only "ok"; with the count, which a hit announces no other way.
     m_announcer->announce(u"Квадрат найден! "_s + attemptsReading(m_game));
     m_dialogs.ShowMessage(u"ok"_s);
+    // Once the record stands in the records window the game is over, whether or not the log took it:
+    // a refused save left open would let the same game be won and recorded again.
     if (AddRecord(m_records, m_dialogs, *m_command1, m_game.AttemptsText(), DetailLabel.toString(), m_game.HiddenCell())
-        != RecordEntry::Saved)
+        == RecordEntry::NotMade)
         return;
     disableControls();
 }

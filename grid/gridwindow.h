@@ -21,10 +21,14 @@ class ShapeWidget;
 // Form1 of tessmir: the board, the cursor, the attempts counter and the buttons that drive the game.
 class GridWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     GridWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records);
 
     QPushButton *Command1() const { return m_command1; }
+    // The control that has the focus at the start: Command1.
+    QWidget *firstControl() const;
 
     // This program's records window: 2175 x 4080 twips, its text box one pixel taller, editable.
     static constexpr RecordsWindowSettings RecordsSettings {2175, 4080, 2175, 4095, true};

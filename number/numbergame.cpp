@@ -32,7 +32,7 @@ void NumberGame::NewGame()
     DrawSecretNumber();
 }
 
-GuessOutcome NumberGame::Guess(const QString &guessText)
+GuessAnswer NumberGame::Guess(const QString &guessText)
 {
     const double value = NumericValue(guessText);
     const double secret = m_secretNumber;
@@ -53,10 +53,12 @@ GuessOutcome NumberGame::Guess(const QString &guessText)
     m_transcript += u"\r\n"_s + line;
     if (outcome == GuessOutcome::Hit)
         m_state = State::Won;
-    return outcome;
+    return {outcome, line};
 }
 
 void NumberGame::CountGuess()
 {
-    m_attemptsText = NumberText(ToNumber(m_attemptsText) + 1.0);
+    // The counter only ever holds "0" or a text written here, so the strict conversion always has a
+    // value; were it ever otherwise, value() ends the program rather than count on from a guess.
+    m_attemptsText = NumberText(ToNumber(m_attemptsText).value() + 1.0);
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "number/guessoutcome.h"
+#include "number/guessanswer.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
 
     void DrawSecretNumber();
     void NewGame();
-    GuessOutcome Guess(const QString &guessText);
+    GuessAnswer Guess(const QString &guessText);
     void CountGuess();
 
 private:

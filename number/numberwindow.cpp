@@ -118,11 +118,8 @@ void NumberWindow::connectControls()
 
 void NumberWindow::guess()
 {
-    const GuessOutcome outcome = m_game.Guess(m_text2->text());
+    const auto [outcome, answer] = m_game.Guess(m_text2->text());
     m_text1->setText(m_game.Transcript());
-    // The line just added: the transcript's text after its last line break.
-    const QString transcript = m_game.Transcript();
-    const QString answer = transcript.mid(transcript.lastIndexOf(u"\r\n"_s) + 2);
     // The record carries the guesses before the winning one: the counter is raised only afterwards.
     if (outcome == GuessOutcome::Hit) {
         // The player hears the win before the name prompt opens.

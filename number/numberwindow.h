@@ -20,6 +20,8 @@ class RecordsWindowHolder;
 // Form1 of vorlek: the transcript, the green input box, the attempts counter and the buttons.
 class NumberWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     NumberWindow(Clock &clock, RandomSource &random, Dialogs &dialogs, RecordsWindowHolder &records);
 

@@ -8,8 +8,7 @@ namespace
 {
 QAccessibleInterface *announcerFactory(const QString &, QObject *object)
 {
-    // Announcer declares no meta-object of its own, so the class name Qt passes is "QWidget".
-    auto *announcer = dynamic_cast<Announcer *>(object);
+    auto *announcer = qobject_cast<Announcer *>(object);
     return announcer ? new QAccessibleWidget(announcer, QAccessible::Notification) : nullptr;
 }
 } // namespace

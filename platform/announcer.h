@@ -13,6 +13,8 @@
 // takes no focus, so the window looks and behaves as before.
 class Announcer : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit Announcer(QWidget *window);
 

@@ -9,6 +9,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 void SetUpApplication(QApplication &app, const QString &title, const QString &desktopFileId)
@@ -28,6 +30,13 @@ void SetUpApplication(QApplication &app, const QString &title, const QString &de
     else
         qWarning("Qt's Russian translation qtbase_ru is not in %s: Qt's own buttons stay in English",
             qUtf8Printable(folder));
+}
+
+void IgnoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void ShowMainWindow(QWidget *window, QWidget *firstControl)

@@ -13,6 +13,8 @@ class QWidget;
 // dialog's default or auto-default button, which these windows have none of.
 class CommandButton : public QPushButton
 {
+    Q_OBJECT
+
 public:
     CommandButton(const QString &caption, QWidget *parent);
 

@@ -136,14 +136,14 @@ double NumericValue(QStringView text)
     return readLeadingNumber(text).value;
 }
 
-double ToNumber(QStringView text)
+std::optional<double> ToNumber(QStringView text)
 {
     const LeadingNumber number = readLeadingNumber(text);
     qsizetype rest = number.end;
     while (rest < text.size() && isBlank(text[rest]))
         ++rest;
     if (number.end == 0 || rest != text.size())
-        throw NotANumber("not a number: " + text.toString().toStdString());
+        return std::nullopt;
     return number.value;
 }
 

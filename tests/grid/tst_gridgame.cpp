@@ -147,24 +147,32 @@ void tst_GridGame::moves_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("cell");
 
-    QTest::newRow("left at the left edge stays") << u"L"_s << QPoint(240, 240);
-    QTest::newRow("up at the top edge stays") << u"U"_s << QPoint(240, 240);
-    QTest::newRow("five rights reach cell 26") << u"RRRRR"_s << QPoint(2640, 240);
-    QTest::newRow("a sixth right stays at the right edge") << u"RRRRRR"_s << QPoint(2640, 240);
-    QTest::newRow("four downs reach cell 5") << u"DDDD"_s << QPoint(240, 2160);
-    QTest::newRow("a fifth down stays at the bottom edge") << u"DDDDD"_s << QPoint(240, 2160);
-    QTest::newRow("left back from the right edge") << u"RRRRRL"_s << QPoint(2160, 240);
-    QTest::newRow("up back from the bottom edge") << u"DDDDDU"_s << QPoint(240, 1680);
-    QTest::newRow("bottom right corner holds against right and down") << u"RRRRRRDDDDDDRD"_s << QPoint(2640, 2160);
-    QTest::newRow("round the board back to the start") << u"RRRRRDDDDLLLLLUUUU"_s << QPoint(240, 240);
+    QTest::newRow("left at the left edge stays") << u"L"_s << QPoint(240, 240) << 1 << 1 << 1;
+    QTest::newRow("up at the top edge stays") << u"U"_s << QPoint(240, 240) << 1 << 1 << 1;
+    QTest::newRow("five rights reach cell 26") << u"RRRRR"_s << QPoint(2640, 240) << 1 << 6 << 26;
+    QTest::newRow("a sixth right stays at the right edge") << u"RRRRRR"_s << QPoint(2640, 240) << 1 << 6 << 26;
+    QTest::newRow("four downs reach cell 5") << u"DDDD"_s << QPoint(240, 2160) << 5 << 1 << 5;
+    QTest::newRow("a fifth down stays at the bottom edge") << u"DDDDD"_s << QPoint(240, 2160) << 5 << 1 << 5;
+    QTest::newRow("left back from the right edge") << u"RRRRRL"_s << QPoint(2160, 240) << 1 << 5 << 21;
+    QTest::newRow("up back from the bottom edge") << u"DDDDDU"_s << QPoint(240, 1680) << 4 << 1 << 4;
+    QTest::newRow("bottom right corner holds against right and down")
+        << u"RRRRRRDDDDDDRD"_s << QPoint(2640, 2160) << 5 << 6 << 30;
+    QTest::newRow("round the board back to the start") << u"RRRRRDDDDLLLLLUUUU"_s << QPoint(240, 240) << 1 << 1 << 1;
 }
 
-// Guards against wrong edges or steps, and against moves that count, draw or depend on the hidden cell.
+// Guards against wrong edges or steps, a cell given for the cursor that is not the one it covers, and
+// against moves that count, draw or depend on the hidden cell.
 void tst_GridGame::moves()
 {
     QFETCH(QString, route);
     QFETCH(QPoint, place);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, cell);
     for (int hidden : {1, 26, 30}) {
         FixedClock clock;
         ScriptedRandom random({ScriptedRandom::fractionFor(hidden)});
@@ -172,6 +180,10 @@ void tst_GridGame::moves()
         const int draws = random.draws;
         walk(game, route);
         QCOMPARE(cursor(game), place);
+        QCOMPARE(game.CursorRow(), row);
+        QCOMPARE(game.CursorColumn(), column);
+        QCOMPARE(game.CursorCell(), cell);
+        QCOMPARE(GridGame::cellPlace(cell), place);
         QVERIFY(game.AttemptsText().isEmpty());
         QCOMPARE(game.HiddenCell(), hidden);
         QCOMPARE(game.GameState(), GridGame::State::Playing);

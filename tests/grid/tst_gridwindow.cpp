@@ -1,24 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
 #include "grid/gridwindow.h"
-#include "platform/application.h"
 #include "platform/cp1251.h"
 #include "platform/desktopcolor.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
-#include "records/recordswindowholder.h"
 #include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
 #include "tests/support/darkpalette.h"
-#include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
-#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedgame.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -29,6 +27,7 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(TempAppFolder::Log)
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
@@ -69,15 +68,11 @@ const QByteArray Igrok = QByteArray::fromHex("C8E3F0EEEA"); // "Игрок" in W
 
 // One tessmir as main() makes it, with a scripted draw and scripted boxes, shown and focused,
 // in a temporary application folder.
-struct Tessmir {
+struct Tessmir : ScriptedGame<GridWindow> {
     explicit Tessmir(QList<float> fractions, const QByteArray &log = QByteArray(),
         TempAppFolder::Log kind = TempAppFolder::Log::Present)
-        : folder(log, kind)
-        , random(std::move(fractions))
-        , records(GridWindow::RecordsSettings, dialogs)
-        , window(clock, random, dialogs, records)
+        : ScriptedGame(std::move(fractions), 3600, log, kind)
     {
-        ShowMainWindow(&window, window.Command1());
     }
 
     template<class T = QWidget>
@@ -121,13 +116,6 @@ struct Tessmir {
             enabled.append(button(name)->isEnabled());
         return enabled;
     }
-
-    TempAppFolder folder;
-    FixedClock clock {3600};
-    ScriptedRandom random;
-    ScriptedDialogs dialogs;
-    RecordsWindowHolder records;
-    GridWindow window;
 };
 
 const QList<bool> AllOn = {true, true, true, true, true};
@@ -166,8 +154,8 @@ private Q_SLOTS:
     void focusRingIsSeenWhole();
     void rendering();
     void darkThemeKeepsTheBoardReadable();
-    void winWithoutLog();
-    void winWithFailedSave();
+    void winOutcomes_data();
+    void winOutcomes();
 };
 
 void TestGridWindow::geometry_data()
@@ -801,38 +789,62 @@ void TestGridWindow::darkThemeKeepsTheBoardReadable()
     QVERIFY(ContrastRatio(darkGround, QColor(CellBorder)) >= 3);
 }
 
-void TestGridWindow::winWithoutLog()
+void TestGridWindow::winOutcomes_data()
 {
-    // Guards against a win without a log that asks for a name anyway, or disables the buttons.
-    Tessmir game({ScriptedRandom::fractionFor(7)}, QByteArray(), TempAppFolder::Log::NoFile);
-    game.dialogs.answers = {u"Игрок"_s};
-    game.play(u"RDC");
-    QCOMPARE(game.dialogs.messages.size(), 2);
-    QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
-    QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
-    QVERIFY(game.dialogs.prompts.isEmpty());
-    QCOMPARE(game.playButtonsEnabled(), AllOn);
-    QVERIFY(!game.folder.logExists());
-    QVERIFY(Form2Windows().isEmpty());
+    QTest::addColumn<TempAppFolder::Log>("kind");
+    QTest::addColumn<QString>("refusal"); // what makes the save fail once the log was read
+    QTest::addColumn<bool>("made"); // the record stands in the records window
+    QTest::addColumn<QByteArray>("logAfter");
+
+    const QByteArray log = "\r\n old record\r\n";
+    const QByteArray none = "<unreadable>";
+    QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true << log + RecordBytes(Igrok, "1", 7);
+    QTest::newRow("save refused: read-only log") << TempAppFolder::Log::Present << u"read-only log"_s << true << log;
+    QTest::newRow("save refused: rek removed at the prompt")
+        << TempAppFolder::Log::Present << u"rek removed"_s << true << none;
+    QTest::newRow("no record: no log file") << TempAppFolder::Log::NoFile << QString() << false << none;
+    QTest::newRow("no record: no rek folder") << TempAppFolder::Log::NoFolder << QString() << false << none;
 }
 
-void TestGridWindow::winWithFailedSave()
+void TestGridWindow::winOutcomes()
 {
-    // Guards against a failed save that still disables the other four buttons, or drops the shown record.
-    const QByteArray log = "\r\n old record\r\n";
-    Tessmir game({ScriptedRandom::fractionFor(7)}, log);
-    QVERIFY(QFile::setPermissions(game.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Guards against a refused save that leaves the play buttons enabled, so that the same game is won
+    // and recorded again; against a win without a log that asks for a name, disables the buttons or
+    // forbids another check; and against a failure that goes unreported or drops the shown record.
+    QFETCH(TempAppFolder::Log, kind);
+    QFETCH(QString, refusal);
+    QFETCH(bool, made);
+    QFETCH(QByteArray, logAfter);
+
+    Tessmir game({ScriptedRandom::fractionFor(7)}, "\r\n old record\r\n", kind);
+    if (refusal == u"read-only log")
+        QVERIFY(QFile::setPermissions(game.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (refusal == u"rek removed")
+        game.dialogs.onPrompt = [&game](const QString &) {
+            QDir(game.folder.path() + u"/rek"_s).removeRecursively();
+        };
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"RDC");
-    QCOMPARE(game.dialogs.prompts.size(), 1);
-    QCOMPARE(game.dialogs.messages.size(), 2);
+
+    const bool saved = made && refusal.isEmpty();
+    QCOMPARE(game.dialogs.prompts.size(), made ? 1 : 0);
+    QCOMPARE(game.dialogs.messages.size(), saved ? 1 : 2);
     QCOMPARE(game.dialogs.messages.constFirst(), u"ok"_s);
-    QVERIFY(game.dialogs.messages.constLast().contains(u"rek.log"_s));
-    QCOMPARE(game.playButtonsEnabled(), (QList<bool> {false, true, true, true, true}));
-    QCOMPARE(game.folder.logBytes(), log);
-    QCOMPARE(Form2Windows().size(), 1);
-    QVERIFY(Form2Windows().constFirst()->isVisible());
-    QVERIFY(Form2Windows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+    if (!saved)
+        QVERIFY2(game.dialogs.messages.constLast().contains(game.folder.path() + u"/rek"_s),
+            qPrintable(game.dialogs.messages.constLast()));
+    QCOMPARE(game.playButtonsEnabled(), made ? AllOff : AllOn);
+    QCOMPARE(game.folder.logBytes(), logAfter);
+    QCOMPARE(Form2Windows().size(), made ? 1 : 0);
+    if (made) {
+        QVERIFY(Form2Windows().constFirst()->isVisible());
+        QVERIFY(Form2Windows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+    }
+
+    // A second check on the same square: after a record, the game is over; without one, it is tried again.
+    game.play(u"C");
+    QCOMPARE(game.dialogs.messages.count(u"ok"_s), made ? 1 : 2);
+    QCOMPARE(game.dialogs.prompts.size(), made ? 1 : 0);
 }
 
 QTEST_MAIN(TestGridWindow)

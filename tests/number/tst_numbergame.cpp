@@ -187,12 +187,16 @@ void TestNumberGame::guess_data()
     QTest::newRow("miss with letters and spaces")
         << 1234 << u" 12 штук "_s << GuessOutcome::TooLow << u" 12 штук -Больше!"_s;
     QTest::newRow("miss with a line end") << 1234 << u"9999\r\n"_s << GuessOutcome::TooHigh << u"9999\r\n-Меньше!"_s;
+    QTest::newRow("miss over two lines, read by its first")
+        << 1234 << u"9999\r\n1"_s << GuessOutcome::TooHigh << u"9999\r\n1-Меньше!"_s;
 }
 
 void TestNumberGame::guess()
 {
     // Guards against a wrong comparison, a rounded guess, a miss line showing the value instead of the text
-    // typed, a hit line showing the text, or a lost CR LF before the line.
+    // typed, a hit line showing the text, a lost CR LF before the line, or an answer that hands back
+    // another line than the one the transcript gained (such as the part of a pasted guess after its line
+    // end).
     QFETCH(int, secret);
     QFETCH(QString, text);
     QFETCH(GuessOutcome, outcome);
@@ -201,7 +205,9 @@ void TestNumberGame::guess()
     NumberGame &game = drawn.game;
     QCOMPARE(game.SecretNumber(), std::int16_t(secret));
 
-    QCOMPARE(game.Guess(text), outcome);
+    const GuessAnswer answer = game.Guess(text);
+    QCOMPARE(answer.outcome, outcome);
+    QCOMPARE(answer.line, line);
     QCOMPARE(game.Transcript(), StartUpText + CrLf + line);
     QCOMPARE(game.GameState(), outcome == GuessOutcome::Hit ? NumberGame::State::Won : NumberGame::State::Playing);
     QCOMPARE(game.AttemptsText(), u"0"_s);
@@ -250,12 +256,14 @@ void TestNumberGame::oddGuessTexts()
     DrawnGame drawn(secret);
     NumberGame &game = drawn.game;
 
-    QCOMPARE(game.Guess(text), outcome);
+    const GuessAnswer answer = game.Guess(text);
+    QCOMPARE(answer.outcome, outcome);
     QString line = hitLine(secret);
     if (outcome == GuessOutcome::TooHigh)
         line = text + u"-Меньше!"_s;
     else if (outcome == GuessOutcome::TooLow)
         line = text + u"-Больше!"_s;
+    QCOMPARE(answer.line, line);
     QCOMPARE(game.Transcript(), StartUpText + CrLf + line);
 }
 
@@ -302,10 +310,10 @@ void TestNumberGame::recordTakesTheGuessesBeforeTheWin()
     NumberGame &game = drawn.game;
 
     for (const QString &miss : std::as_const(misses)) {
-        QVERIFY(game.Guess(miss) != GuessOutcome::Hit);
+        QVERIFY(game.Guess(miss).outcome != GuessOutcome::Hit);
         game.CountGuess();
     }
-    QCOMPARE(game.Guess(u"321"_s), GuessOutcome::Hit);
+    QCOMPARE(game.Guess(u"321"_s).outcome, GuessOutcome::Hit);
     QCOMPARE(game.AttemptsText(), atHit);
     QCOMPARE(game.GameState(), NumberGame::State::Won);
     game.CountGuess();

@@ -2,18 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "number/numbergame.h"
 #include "number/numberwindow.h"
-#include "platform/application.h"
 #include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
-#include "records/recordswindowholder.h"
 #include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
 #include "tests/support/darkpalette.h"
-#include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
-#include "tests/support/scripteddialogs.h"
+#include "tests/support/scriptedgame.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
 
@@ -62,15 +59,11 @@ QList<float> FractionsFor(const QList<int> &secrets)
 }
 
 // vorlek as it starts, with a records log of the test's choosing and the secret numbers drawn in turn.
-struct Vorlek {
+struct Vorlek : ScriptedGame<NumberWindow> {
     explicit Vorlek(const QList<int> &secrets = {1234}, const QByteArray &log = QByteArray(),
         TempAppFolder::Log kind = TempAppFolder::Log::Present)
-        : folder(log, kind)
-        , random(FractionsFor(secrets))
-        , records(NumberWindow::RecordsSettings, dialogs)
-        , window(clock, random, dialogs, records)
+        : ScriptedGame(FractionsFor(secrets), 500.5f, log, kind)
     {
-        ShowMainWindow(&window, window.firstControl());
     }
 
     QWidget *control(const QString &name) const { return window.findChild<QWidget *>(name); }
@@ -99,13 +92,6 @@ struct Vorlek {
         type(text);
         click(u"Command1"_s);
     }
-
-    TempAppFolder folder;
-    ScriptedDialogs dialogs;
-    FixedClock clock {500.5f};
-    ScriptedRandom random;
-    RecordsWindowHolder records;
-    NumberWindow window;
 };
 
 // The caret stands after the last character and the view shows it.

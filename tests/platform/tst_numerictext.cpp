@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -122,7 +123,9 @@ void TestNumericText::toNumberAcceptsANumber()
     QFETCH(QString, text);
     QFETCH(double, expected);
 
-    QCOMPARE(ToNumber(text), expected);
+    const std::optional<double> value = ToNumber(text);
+    QVERIFY(value);
+    QCOMPARE(*value, expected);
 }
 
 void TestNumericText::toNumberRefusesOtherText_data()
@@ -143,7 +146,7 @@ void TestNumericText::toNumberRefusesOtherText()
     // Guards against ToNumber quietly reading a prefix like NumericValue does.
     QFETCH(QString, text);
 
-    QVERIFY_THROWS_EXCEPTION(NotANumber, ToNumber(text));
+    QVERIFY(!ToNumber(text).has_value());
 }
 
 void TestNumericText::numberTextOfShort_data()
@@ -199,7 +202,7 @@ void TestNumericText::numberTextOfDouble()
 
     const QString text = NumberText(value);
     QCOMPARE(text, expected);
-    QCOMPARE(ToNumber(text), value);
+    QCOMPARE(ToNumber(text), std::optional(value));
 }
 
 void TestNumericText::numberTextOfHugeWholeNumber_data()
@@ -225,7 +228,7 @@ void TestNumericText::numberTextOfHugeWholeNumber()
     QCOMPARE(unsignedText.size(), digits);
     for (const QChar c : unsignedText)
         QVERIFY2(c >= u'0' && c <= u'9', qPrintable(text));
-    QCOMPARE(ToNumber(text), value);
+    QCOMPARE(ToNumber(text), std::optional(value));
 }
 
 QTEST_GUILESS_MAIN(TestNumericText)
