@@ -34,11 +34,17 @@ public:
     static constexpr RecordsWindowSettings RecordsSettings {2175, 4080, 2175, 4095, true};
     static constexpr QStringView DetailLabel = u" Квадрат: ";
 
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void createBoard();
     void createControls();
     void stackControls();
     void connectControls();
+    void showFocusRings();
 
     void moveCursor();
     void check();
@@ -67,4 +73,5 @@ private:
     QPushButton *m_command8 = nullptr;
     QPushButton *m_command9 = nullptr;
     Announcer *m_announcer = nullptr;
+    bool m_startAnnounced = false;
 };

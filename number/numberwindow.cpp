@@ -70,6 +70,8 @@ void NumberWindow::createControls()
     // Labels first, so that they lie beneath the buttons and boxes; Label2 above Label1.
     m_label1 = makeLabel(this, u"Label1"_s, u"Попыток :"_s, TwipsRect(3000, 1680, 855, 255));
     m_label2 = makeLabel(this, u"Label2"_s, m_game.AttemptsText(), TwipsRect(3840, 1680, 735, 255));
+    // The caption labels the count for a screen reader, which reads the row "Попыток : 3" once.
+    m_label1->setBuddy(m_label2);
 
     m_text1 = new ExactTextBox(this);
     m_text1->setObjectName(u"Text1"_s);
@@ -84,6 +86,8 @@ void NumberWindow::createControls()
     m_text2->setGeometry(TwipsRect(120, 1680, 2175, 375));
     QPalette green = m_text2->palette();
     green.setColor(QPalette::Base, QColor(0, 192, 0));
+    // The text on the fixed green stays the dark text of Qt's light palette, also in a dark theme.
+    green.setColor(QPalette::Text, Qt::black);
     m_text2->setPalette(green);
 
     m_command1 = MakeCommandButton(this, u"Command1"_s, u"ОК"_s, TwipsRect(2400, 1680, 495, 375));
@@ -91,8 +95,8 @@ void NumberWindow::createControls()
     m_command3 = MakeCommandButton(this, u"Command3"_s, u"Рекорды"_s, TwipsRect(1440, 2160, 1215, 255));
     m_command4 = MakeCommandButton(this, u"Command4"_s, u"Выход"_s, TwipsRect(2760, 2160, 1215, 255));
 
-    // What a screen reader speaks: the buttons and Label1 go by their captions, the text boxes by what
-    // they are, and the counter, a bare number on screen, with what it counts.
+    // What a screen reader speaks: the buttons and the labels go by their captions, the text boxes by
+    // what they are.
     m_text1->setAccessibleName(u"Ход игры"_s);
     m_text2->setAccessibleName(u"Ваше число"_s);
     showAttempts();
@@ -132,7 +136,7 @@ void NumberWindow::guess()
     m_text2->setText(QString());
     m_game.CountGuess();
     showAttempts();
-    const QString count = m_label2->accessibleName();
+    const QString count = attemptsReading();
     m_announcer->announce(outcome == GuessOutcome::Hit ? count : answer + u' ' + count);
 }
 
@@ -142,10 +146,17 @@ void NumberWindow::newGame()
     m_text1->setText(m_game.Transcript());
     showAttempts();
     m_command1->setEnabled(true);
+    m_announcer->announce(u"Новая игра. "_s + attemptsReading());
 }
 
 void NumberWindow::showAttempts()
 {
     m_label2->setText(m_game.AttemptsText());
-    m_label2->setAccessibleName(u"Попыток: "_s + m_game.AttemptsText());
+    m_label2->setAccessibleName(m_game.AttemptsText());
+}
+
+QString NumberWindow::attemptsReading() const
+{
+    // The counter row as a screen reader reads it, caption and count.
+    return m_label1->text() + u' ' + m_game.AttemptsText();
 }

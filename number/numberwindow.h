@@ -40,6 +40,7 @@ private:
     void guess();
     void newGame();
     void showAttempts();
+    QString attemptsReading() const;
 
     Dialogs &m_dialogs;
     RecordsWindowHolder &m_records;

@@ -4,10 +4,10 @@
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.
 
-from atspi import answer_prompt, accept_box, control, controls, press, pump, text_of
+from atspi import Atspi, answer_prompt, accept_box, control, controls, press, pump, text_of
 from session import Failure, wait_until
 
-COUNTER_PREFIX = "Попыток: "
+CAPTION = "Попыток"
 
 
 def cell_reading(cell):
@@ -15,8 +15,26 @@ def cell_reading(cell):
     return "Строка %d, столбец %d, клетка %d" % ((cell - 1) % 5 + 1, (cell - 1) // 5 + 1, cell)
 
 
+def labelled_by(accessible):
+    """The names of the controls that label this one."""
+    names = []
+    for relation in accessible.get_relation_set():
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            names.extend(relation.get_target(i).get_name() for i in range(relation.get_n_targets()))
+    return names
+
+
 def counter_of(window):
-    return next(label for label in controls(window, "label") if label.get_name().startswith(COUNTER_PREFIX))
+    """The count of attempts: the label that the caption "Попыток:" ("Попыток :" in vorlek) labels."""
+    for label in controls(window, "label"):
+        if any(name.startswith(CAPTION) for name in labelled_by(label)):
+            return label
+    raise Failure("no label in window '%s' is labelled by the caption %r" % (window.get_name(), CAPTION))
+
+
+def counter_row(counter):
+    """The counter row as a screen reader reads it: the caption, then the count."""
+    return " ".join(labelled_by(counter) + [counter.get_name()])
 
 
 def record_bytes(name, attempts, detail, value):
@@ -31,7 +49,9 @@ class Tessmir:
     def __init__(self, program):
         self.program = program
         self.main = program.window(self.TITLE)
-        self.cursor = control(self.main, "image")
+        self.board = control(self.main, "image", "Поле")
+        self.cursor = next(image for image in controls(self.main, "image")
+                           if image.get_name().startswith("Строка"))
         self.counter = counter_of(self.main)
         self.checks = 0
 
@@ -47,9 +67,9 @@ class Tessmir:
         """The check button; waits until the counter says the new count. Returns the boxes then open:
         the check opens its box before any read can see the new count."""
         self.checks += 1
-        expected = COUNTER_PREFIX + str(self.checks)
+        expected = str(self.checks)
         press(self.button("проверить"))
-        wait_until("count '%s'" % expected, lambda: self.counter.get_name() == expected, pump=pump)
+        wait_until("count %s" % expected, lambda: self.counter.get_name() == expected, pump=pump)
         return self.boxes()
 
     def boxes(self):
@@ -106,7 +126,7 @@ class Vorlek:
         self.counter = counter_of(self.main)
 
     def count(self):
-        return int(self.counter.get_name()[len(COUNTER_PREFIX):])
+        return int(self.counter.get_name())
 
     def guess(self, text):
         """Types the text into the entry and presses "ОК"; waits for the answer. Returns the transcript's
@@ -116,7 +136,7 @@ class Vorlek:
             raise Failure("the entry took no text")
         wait_until("guess '%s' in the entry" % text, lambda: text_of(self.entry) == text, pump=pump)
         press(self.ok)
-        expected = COUNTER_PREFIX + str(before + 1)
+        expected = str(before + 1)
 
         def answered():
             if self.counter.get_name() == expected:

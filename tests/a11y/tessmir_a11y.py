@@ -1,14 +1,15 @@
 # SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 """tessmir_a11y.py TESSMIR: tessmir in a private X server, read and played through the accessibility
-bus as a screen reader does: the cursor square is named by its cell and follows each move, the
-counter reads "Попыток: N", and each move and each check is announced with the new cell or count."""
+bus as a screen reader does: the cursor square is named by its cell and follows each move, the board
+tells the cursor's place, the counter row reads "Попыток: N" once, the start, each move, each check,
+the win and a new game are announced."""
 
 import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Tessmir, cell_reading
+from games import Tessmir, cell_reading, counter_row
 
 
 def main(program):
@@ -16,11 +17,18 @@ def main(program):
         client = atspi.listened(session, "tessmir")
         tessmir = Tessmir(client.program("tessmir"))
 
-        # Guards against a cursor that a screen reader cannot find or that names no cell, and a counter
-        # that reads as a bare number or as nothing before the first check.
+        # Guards against a cursor that a screen reader cannot find or that names no cell, a start that
+        # does not say where the cursor stands, and a counter row that reads its caption twice, or the
+        # count as nothing before the first check.
         expect(tessmir.cursor.get_name() == cell_reading(1), "the cursor reads %r" % tessmir.cursor.get_name())
-        expect(tessmir.counter.get_name() == "Попыток: 0", "the counter reads %r" % tessmir.counter.get_name())
-        expect(client.spoken() == [], "announced at start: %r" % client.spoken())
+        expect(tessmir.board.get_description() == cell_reading(1),
+               "the board tells %r" % tessmir.board.get_description())
+        wait_until("announcement of the start", lambda: client.spoken() == [cell_reading(1)],
+                   pump=atspi.pump)
+        row = counter_row(tessmir.counter)
+        expect(row == "Попыток: 0", "the counter row reads %r" % row)
+        captions = [name for name in atspi.labels(tessmir.main) if "Попыток" in name]
+        expect(captions == ["Попыток:"], "the labels say %r" % captions)
 
         # Guards against a cursor name that stays behind a move, a move without its event, or one that
         # is not announced; a press at the edge is announced too, so the player hears the cursor stayed.
@@ -30,21 +38,39 @@ def main(program):
             client.wait_event("name change of the cursor to cell %d" % cell,
                               atspi.renamed("image", cell_reading(cell)))
             wait_until("announcement of cell %d" % cell,
-                             lambda: client.spoken()[heard:] == [cell_reading(cell)], pump=atspi.pump)
+                       lambda: client.spoken()[heard:] == [cell_reading(cell)], pump=atspi.pump)
+            expect(tessmir.board.get_description() == cell_reading(cell),
+                   "after the move to cell %d the board tells %r" % (cell, tessmir.board.get_description()))
 
-        # Guards against a check whose count a screen reader neither reads from the counter nor hears.
+        # Guards against a check whose count a screen reader neither reads from the counter nor hears,
+        # and a win that is not said as its "ok" box opens.
+        won = False
         for attempt in (1, 2):
             heard = len(client.spoken())
             boxes = tessmir.check()
-            reading = "Попыток: %d" % attempt
-            client.wait_event("name change of the counter to '%s'" % reading,
-                              atspi.renamed("label", reading))
-            wait_until("announcement of '%s'" % reading,
-                             lambda: client.spoken()[heard:heard + 1] == [reading], pump=atspi.pump)
+            count = str(attempt)
+            client.wait_event("name change of the counter to %s" % count, atspi.renamed("label", count))
+            readings = ("Попыток: " + count, "Квадрат найден! Попыток: " + count)
+            wait_until("announcement of the count %s" % count,
+                       lambda: any(line in readings for line in client.spoken()[heard:]), pump=atspi.pump)
             # The hidden cell may be cell 1: its boxes are closed as a player closes them.
-            if tessmir.settle(boxes, "Игрок"):
+            won = tessmir.settle(boxes, "Игрок")
+            if won:
                 break
-    print("tessmir: the cursor, the counter and the announcements read right")
+        if not won:
+            cell, attempts = tessmir.win("Игрок")
+        else:
+            cell, attempts = 1, tessmir.checks
+        found = "Квадрат найден! Попыток: %d" % attempts
+        expect(found in client.spoken(), "the win was not announced: %r" % client.spoken()[-3:])
+
+        # Guards against a new game that a screen reader does not hear, without the cursor's place or
+        # the count that runs on.
+        heard = len(client.spoken())
+        atspi.press(tessmir.button("Новая игра"))
+        expected = "Новая игра. %s. Попыток: %d" % (cell_reading(cell), attempts)
+        wait_until("announcement %r" % expected, lambda: expected in client.spoken()[heard:], pump=atspi.pump)
+    print("tessmir: the cursor, the board, the counter and the announcements read right")
 
 
 if __name__ == "__main__":

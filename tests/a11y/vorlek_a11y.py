@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 """vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
 as a screen reader does: each answer line goes into the transcript with its event and is announced
-with the new count, the counter reads "Попыток: N", and a new game reads "Попыток: 0" again."""
+with the new count, the counter row reads "Попыток : N" once, and a new game is announced and reads
+"Попыток : 0" again."""
 
 import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek
+from games import Vorlek, counter_row
 
 
 def main(program):
@@ -16,8 +17,11 @@ def main(program):
         client = atspi.listened(session, "vorlek")
         vorlek = Vorlek(client.program("vorlek"))
 
-        # Guards against a counter that reads as a bare number, or as "Попыток : Попыток".
-        expect(vorlek.counter.get_name() == "Попыток: 0", "the counter reads %r" % vorlek.counter.get_name())
+        # Guards against a counter row that reads as a bare number, or as "Попыток : Попыток: 0".
+        row = counter_row(vorlek.counter)
+        expect(row == "Попыток : 0", "the counter row reads %r" % row)
+        captions = [name for name in atspi.labels(vorlek.main) if "Попыток" in name]
+        expect(captions == ["Попыток :"], "the labels say %r" % captions)
 
         # Guards against an answer that reaches the transcript without its event, an answer or a count
         # that is not announced, or a counter that reads the old count. No secret number is below 1 or
@@ -28,15 +32,17 @@ def main(program):
             client.wait_event("insertion of %r into the transcript" % line,
                               lambda e: e.kind.startswith("object:text-changed:insert") and e.name == "Ход игры"
                               and e.text is not None and e.text.endswith(line))
-            reading = "Попыток: %d" % count
-            client.wait_event("name change of the counter to '%s'" % reading,
-                              atspi.renamed("label", reading))
+            reading = "Попыток : %d" % count
+            client.wait_event("name change of the counter to %d" % count, atspi.renamed("label", str(count)))
             wait_until("announcement of %r" % line,
                        lambda: client.spoken()[heard:] == ["%s %s" % (line, reading)], pump=atspi.pump)
 
-        # Guards against a new game whose counter still reads the old count.
+        # Guards against a new game that is not announced, or whose counter still reads the old count.
+        heard = len(client.spoken())
         atspi.press(atspi.control(vorlek.main, "push button", "Новая игра"))
-        wait_until("counter back at 0", lambda: vorlek.counter.get_name() == "Попыток: 0", pump=atspi.pump)
+        wait_until("counter back at 0", lambda: vorlek.counter.get_name() == "0", pump=atspi.pump)
+        wait_until("announcement of the new game",
+                   lambda: client.spoken()[heard:] == ["Новая игра. Попыток : 0"], pump=atspi.pump)
     print("vorlek: the answers, the counter and the announcements read right")
 
 

@@ -6,7 +6,9 @@
 #include "platform/exacttextbox.h"
 #include "records/addrecord.h"
 #include "records/recordswindow.h"
+#include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
+#include "tests/support/darkpalette.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
 #include "tests/support/scriptedgame.h"
@@ -140,6 +142,8 @@ private Q_SLOTS:
     void arrowsMoveTheCursor();
     void checkSequence_data();
     void checkSequence();
+    void counterRowReadsOnce();
+    void startAndNewGameAreSpoken();
     void newGameAfterWinCountsOn();
     void newGameMidGame();
     void recordsControls_data();
@@ -147,7 +151,10 @@ private Q_SLOTS:
     void recordsControlsWithoutLog();
     void about();
     void stacking();
+    void focusRingIsSeenWhole_data();
+    void focusRingIsSeenWhole();
     void rendering();
+    void darkThemeKeepsTheBoardReadable();
     void winOutcomes_data();
     void winOutcomes();
 };
@@ -208,7 +215,7 @@ void TestGridWindow::captionsAndSpokenNames_data()
     QTest::newRow("Command8") << u"Command8"_s << u"Рекорды"_s << u"Рекорды"_s;
     QTest::newRow("Command9") << u"Command9"_s << u"?"_s << u"об игре"_s;
     QTest::newRow("Label1") << u"Label1"_s << u"Попыток:"_s << u"Попыток:"_s;
-    QTest::newRow("Label2") << u"Label2"_s << QString() << u"Попыток: 0"_s;
+    QTest::newRow("Label2, read after Label1") << u"Label2"_s << QString() << u"0"_s;
     QTest::newRow("Shape1") << u"Shape1"_s << QString() << u"Строка 1, столбец 1, клетка 1"_s;
 }
 
@@ -381,7 +388,8 @@ void TestGridWindow::checkSequence_data()
 
 void TestGridWindow::checkSequence()
 {
-    // Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win.
+    // Guards against a check sequence out of order, "KK" or "ok" wrong, a wrong record, buttons on after a win,
+    // or a win that a screen reader does not hear as its box opens.
     QFETCH(int, hidden);
     QFETCH(QString, route);
     QFETCH(QStringList, messages);
@@ -392,9 +400,13 @@ void TestGridWindow::checkSequence()
     game.dialogs.answers = {u"Игрок"_s};
     QStringList shown;
     QList<QList<bool>> buttonsWithMessage;
+    // What a screen reader was told as the "ok" box opened.
+    QStringList spokenWithOk;
     game.dialogs.onMessage = [&](const QString &text) {
         shown.append(game.counter() + u' ' + text);
         buttonsWithMessage.append(game.playButtonsEnabled());
+        if (text == u"ok"_s)
+            spokenWithOk.append(game.spoken());
     };
     QStringList countedAtPrompt;
     game.dialogs.onPrompt = [&](const QString &) {
@@ -421,12 +433,55 @@ void TestGridWindow::checkSequence()
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
         QVERIFY(game.child(name)->isEnabled());
-    // A screen reader reads the count with what it counts, and hears it announced at the last check, or
-    // the record after a win.
-    const QString spoken = u"Попыток: "_s + counter;
-    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), spoken);
+    // A screen reader reads the count after its caption, and hears both announced at the last check; the
+    // win, as its box opens, and then the record.
+    QCOMPARE(QAccessible::queryAccessibleInterface(game.child(u"Label2"_s))->text(QAccessible::Name), counter);
+    const QString spoken = (won ? u"Квадрат найден! Попыток: "_s : u"Попыток: "_s) + counter;
     QCOMPARE(
         game.spoken(), won ? RecordAnnouncement(u"Игрок"_s, counter, u" Квадрат: "_s, std::int16_t(hidden)) : spoken);
+    QCOMPARE(spokenWithOk, won ? QStringList {spoken} : QStringList());
+}
+
+void TestGridWindow::counterRowReadsOnce()
+{
+    // Guards against a counter row that a screen reader reads "Попыток: Попыток: 1": the count is named by
+    // its number and labelled by the caption, whose label reads for it.
+    Tessmir game({ScriptedRandom::fractionFor(30)});
+    QAccessibleInterface *count = QAccessible::queryAccessibleInterface(game.child(u"Label2"_s));
+    QAccessibleInterface *caption = QAccessible::queryAccessibleInterface(game.child(u"Label1"_s));
+    const auto labels = count->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.constFirst().first->object(), caption->object());
+    QCOMPARE(caption->text(QAccessible::Name) + u' ' + count->text(QAccessible::Name), u"Попыток: 0"_s);
+    game.play(u"RC");
+    QCOMPARE(caption->text(QAccessible::Name) + u' ' + count->text(QAccessible::Name), u"Попыток: 1"_s);
+    QCOMPARE(game.spoken(), u"Попыток: 1"_s);
+}
+
+void TestGridWindow::startAndNewGameAreSpoken()
+{
+    // Guards against a start or a new game that a screen reader does not hear, a cursor's place that only
+    // a move tells, or a start announced again at each return to the window.
+    Tessmir game({ScriptedRandom::fractionFor(30), ScriptedRandom::fractionFor(29)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QTRY_COMPARE(game.spoken(), u"Строка 1, столбец 1, клетка 1"_s);
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(game.child(u"Shape31"_s));
+    QCOMPARE(board->text(QAccessible::Name), u"Поле"_s);
+    QCOMPARE(board->text(QAccessible::Description), u"Строка 1, столбец 1, клетка 1"_s);
+
+    game.play(u"RDN");
+    QCOMPARE(board->text(QAccessible::Description), u"Строка 2, столбец 2, клетка 7"_s);
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 0"_s);
+    game.play(u"CN");
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 1"_s);
+
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    game.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QCoreApplication::processEvents();
+    QCOMPARE(game.spoken(), u"Новая игра. Строка 2, столбец 2, клетка 7. Попыток: 1"_s);
 }
 
 void TestGridWindow::newGameAfterWinCountsOn()
@@ -567,8 +622,12 @@ void TestGridWindow::about()
 
 void TestGridWindow::stacking()
 {
-    // Guards against the hatch over the cells, the cells over the cursor, or the check button under its neighbours.
+    // Guards against the hatch over the cells, the cells over the cursor, or the check button under its
+    // neighbours while none of them shows a focus ring: here "Новая игра" has it, which overlaps nothing.
     Tessmir game({ScriptedRandom::fractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    while (QApplication::focusWidget() != game.button(u"Command6"_s))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QObjectList children = game.window.children();
     const auto level = [&](const QString &name) {
         return children.indexOf(game.child(name));
@@ -589,6 +648,54 @@ void TestGridWindow::stacking()
     // Where the check button overlaps its neighbours by one pixel, a click reaches it.
     for (const QPoint overlap : {QPoint(72, 224), QPoint(40, 224), QPoint(56, 216), QPoint(56, 232)})
         QCOMPARE(game.window.childAt(overlap), game.button(u"Command3"_s));
+}
+
+void TestGridWindow::focusRingIsSeenWhole_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::newRow("> at the start, before any key") << 0;
+    QTest::newRow("< by Tab") << 1;
+    QTest::newRow("0к by Tab") << 2;
+    QTest::newRow("the lower ||, under 0к's edge") << 3;
+    QTest::newRow("the upper ||, above 0к's edge") << 4;
+}
+
+void TestGridWindow::focusRingIsSeenWhole()
+{
+    // Guards against a focus ring that shows only after the first Tab, or one whose edge the check button
+    // covers where it overlaps its neighbours.
+    QFETCH(int, tabs);
+    Tessmir game({ScriptedRandom::fractionFor(30)});
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QPushButton *focused = game.button(AllButtons[tabs]);
+    const QRect place = focused->geometry();
+    const QList<QPoint> edges = {QPoint(place.center().x(), place.top()), QPoint(place.center().x(), place.bottom()),
+        QPoint(place.left(), place.center().y()), QPoint(place.right(), place.center().y())};
+    const auto edgeColours = [&] {
+        const QImage image = game.window.grab().toImage();
+        QList<QRgb> colours;
+        for (const QPoint edge : edges)
+            colours.append(image.pixel(edge));
+        return colours;
+    };
+    QList<QRgb> withRing;
+    if (tabs == 0)
+        withRing = edgeColours();
+    // The same edges while "?", far from the play buttons, has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), game.button(u"Command9"_s));
+    const QList<QRgb> without = edgeColours();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    if (tabs != 0)
+        withRing = edgeColours();
+
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        QVERIFY2(withRing[i] != without[i], qPrintable(u"no ring at %1, %2"_s.arg(edges[i].x()).arg(edges[i].y())));
+        QCOMPARE(withRing[i], withRing.constFirst());
+    }
 }
 
 void TestGridWindow::rendering()
@@ -647,6 +754,41 @@ void TestGridWindow::rendering()
     QCOMPARE(image.pixel(64, 32), CursorFill);
     QVERIFY(image.pixel(32, 32) != CursorFill);
     QCOMPARE(image.pixel(16, 30), CellBorder);
+}
+
+void TestGridWindow::darkThemeKeepsTheBoardReadable()
+{
+    // Guards against a board whose ground follows a dark theme while its hatch and lines keep their fixed
+    // colours, which then hardly stand out from it.
+    const auto ground = [] {
+        Tessmir game({ScriptedRandom::fractionFor(30)});
+        const QImage image = game.window.grab().toImage();
+        // A pixel of cell 7's inside that neither the hatch nor a line covers.
+        const QPoint seven = CellPixel(7);
+        for (int y = 1; y < 32; ++y) {
+            for (int x = 1; x < 32; ++x) {
+                if (image.pixel(seven + QPoint(x, y)) != Hatch)
+                    return std::pair {image.pixelColor(seven + QPoint(x, y)), image.pixelColor(4, 4)};
+            }
+        }
+        return std::pair {QColor(Hatch), image.pixelColor(4, 4)};
+    };
+    const auto [lightGround, lightWindow] = ground();
+    DarkPalette dark;
+    const auto [darkGround, darkWindow] = ground();
+
+    const auto figures = [](const QColor &colour) {
+        return u"hatch %1:1, lines %2:1"_s.arg(ContrastRatio(colour, QColor(Hatch)), 0, 'f', 2)
+            .arg(ContrastRatio(colour, QColor(CellBorder)), 0, 'f', 2);
+    };
+    qInfo("board ground: light palette %s: %s; dark palette %s: %s", qPrintable(lightGround.name()),
+        qPrintable(figures(lightGround)), qPrintable(darkGround.name()), qPrintable(figures(darkGround)));
+    // The theme did darken the window around the board.
+    QCOMPARE(darkWindow, QApplication::palette().color(QPalette::Window));
+    QVERIFY(ContrastRatio(darkWindow, lightWindow) > 3);
+    QCOMPARE(darkGround, lightGround);
+    QVERIFY(ContrastRatio(darkGround, QColor(Hatch)) >= 3);
+    QVERIFY(ContrastRatio(darkGround, QColor(CellBorder)) >= 3);
 }
 
 void TestGridWindow::winOutcomes_data()

@@ -5,7 +5,9 @@
 #include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "records/recordswindow.h"
+#include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
+#include "tests/support/darkpalette.h"
 #include "tests/support/form2windows.h"
 #include "tests/support/programwindows.h"
 #include "tests/support/scriptedgame.h"
@@ -116,6 +118,7 @@ private Q_SLOTS:
     void icon();
     void startUp();
     void text2IsGreenOnScreen();
+    void text2StaysReadableInADarkTheme();
     void text1IsReadOnlyButSelectable();
     void text1WrapsWithAVerticalScrollBarOnly();
     void focusStartsInText2AndTabWalksTheButtons();
@@ -198,7 +201,7 @@ void TestNumberWindow::captionsAndSpokenNames_data()
     QTest::newRow("Text2") << u"Text2"_s << QString() << u"Ваше число"_s;
     QTest::newRow("Command1, Cyrillic O and K") << u"Command1"_s << u"\u041E\u041A"_s << u"ОК"_s;
     QTest::newRow("Label1, a space before the colon") << u"Label1"_s << u"Попыток :"_s << u"Попыток :"_s;
-    QTest::newRow("Label2") << u"Label2"_s << u"0"_s << u"Попыток: 0"_s;
+    QTest::newRow("Label2, read after Label1") << u"Label2"_s << u"0"_s << u"0"_s;
     QTest::newRow("Command2") << u"Command2"_s << u"Новая игра"_s << u"Новая игра"_s;
     QTest::newRow("Command3") << u"Command3"_s << u"Рекорды"_s << u"Рекорды"_s;
     QTest::newRow("Command4") << u"Command4"_s << u"Выход"_s << u"Выход"_s;
@@ -218,13 +221,16 @@ void TestNumberWindow::captionsAndSpokenNames()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(control->accessibleName(), spoken);
 
-    // The counter's name follows its number.
+    // The counter's name follows its number, and Label1 labels it: the row reads "Попыток : 1" once.
     if (name == u"Label2"_s) {
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+        const auto labels = reader->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.constFirst().first->object(), vorlek.control(u"Label1"_s));
         vorlek.guess(u"5"_s);
-        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 1"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"1"_s);
         vorlek.click(u"Command2"_s);
-        QCOMPARE(reader->text(QAccessible::Name), u"Попыток: 0"_s);
+        QCOMPARE(reader->text(QAccessible::Name), u"0"_s);
     }
 }
 
@@ -302,6 +308,37 @@ void TestNumberWindow::text2IsGreenOnScreen()
 
     const QImage text1 = vorlek.text1()->viewport()->grab().toImage();
     QCOMPARE(text1.pixelColor(text1.width() - 2, text1.height() - 2), QApplication::palette().color(QPalette::Base));
+}
+
+void TestNumberWindow::text2StaysReadableInADarkTheme()
+{
+    // Guards against the light text of a dark theme on the fixed green, which hardly stands out from it.
+    const QColor green(0, 192, 0);
+    const auto textContrast = [&] {
+        Vorlek vorlek;
+        vorlek.type(u"8888"_s);
+        // Without the focus, so that no caret is drawn.
+        vorlek.button(u"Command2"_s)->setFocus();
+        const QImage image = vorlek.text2()->grab().toImage();
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = image.width() / 8; x < image.width() / 2; ++x) {
+                if (image.pixelColor(x, y) != green)
+                    continue;
+                // The text's pixels are the ones on the green's row that differ most from it.
+                for (int glyph = x; glyph < image.width() / 2; ++glyph)
+                    best = std::max(best, ContrastRatio(image.pixelColor(glyph, y), green));
+                break;
+            }
+        }
+        return best;
+    };
+    const double light = textContrast();
+    DarkPalette dark;
+    const double darkened = textContrast();
+    qInfo("text on the green box: light palette %.2f:1, dark palette %.2f:1", light, darkened);
+    QVERIFY(darkened >= 4.5);
+    QCOMPARE(darkened, light);
 }
 
 void TestNumberWindow::text1IsReadOnlyButSelectable()
@@ -388,7 +425,7 @@ void TestNumberWindow::missesGoIntoTheTranscript()
         // A screen reader is told the line just added and the new count.
         const QString transcript = vorlek.text1()->text();
         QCOMPARE(vorlek.spoken(),
-            transcript.mid(transcript.lastIndexOf(CrLf) + 2) + u" Попыток: "_s + vorlek.label2()->text());
+            transcript.mid(transcript.lastIndexOf(CrLf) + 2) + u" Попыток : "_s + vorlek.label2()->text());
     }
     QCOMPARE(vorlek.text1()->text(), StartUpText() + lines);
     QCOMPARE(vorlek.label2()->text(), counter);
@@ -502,7 +539,7 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     QCOMPARE(vorlek.folder.logBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
     QCOMPARE(vorlek.text1()->text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.label2()->text(), counter);
-    QCOMPARE(vorlek.spoken(), u"Попыток: "_s + counter);
+    QCOMPARE(vorlek.spoken(), u"Попыток : "_s + counter);
     QCOMPARE(vorlek.text2()->text(), QString());
     QVERIFY(CaretAtEndAndVisible(vorlek.text1()));
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
@@ -594,7 +631,7 @@ void TestNumberWindow::newGame_data()
 void TestNumberWindow::newGame()
 {
     // Guards against a new game that leaves "ОК" disabled, keeps the counter or transcript, draws no new
-    // number, or touches the input box, the records window or the records file.
+    // number, touches the input box, the records window or the records file, or is not announced.
     QFETCH(QStringList, guesses);
     QFETCH(bool, won);
     Vorlek vorlek({1234, 42}, QByteArray("\r\n Имя: a Попыток: 1 Число: 2"));
@@ -609,6 +646,7 @@ void TestNumberWindow::newGame()
     vorlek.click(u"Command2"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
+    QCOMPARE(vorlek.spoken(), u"Новая игра. Попыток : 0"_s);
     QCOMPARE(vorlek.text1()->text(), NumberGame::IntroText);
     QCOMPARE(vorlek.text2()->text(), u"и ещё"_s);
     QCOMPARE(vorlek.folder.logBytes(), log);
