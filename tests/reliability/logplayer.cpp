@@ -1,0 +1,129 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
+// rek_logplayer FOLDER: one player's records window on the log of the application folder FOLDER, driven
+// one command a line on the standard input, in a process that a test starts as that player (through
+// runuser), so that each player's saves run with the player's own rights and data folder. Each command
+// is answered with one line: "ok", "ok COPY" after a save that kept a copy of the log, or "error
+// REASON". The window's text lives in the process, as a records window's does, for as long as it runs.
+//
+//   load             creates the window: the log's text as LoadRecords gives it
+//   win NAME         a record for NAME added at the end of the text and saved, as AddRecord does
+//   edit FROM TO     the player changes FROM to TO in the box (the next save writes the whole text);
+//                    both percent-encoded UTF-8, so that they may hold spaces and line ends
+//   poke OFFSET CHAR the log's byte at OFFSET overwritten in place, past any lock, as a careless
+//                    player's editor would do it
+//   text             the window's text, in Windows-1251 and hex
+
+#include "platform/appfolder.h"
+#include "platform/cp1251.h"
+#include "records/recordline.h"
+#include "records/recordsfile.h"
+#include "records/recordspath.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+class Window
+{
+public:
+    QString load()
+    {
+        LoadedRecords loaded = LoadRecords();
+        if (loaded.error)
+            return u"error "_s + loaded.error->reason;
+        m_text = std::move(loaded.text);
+        m_known = loaded.known;
+        m_knownEnd = m_text.size();
+        m_edited = false;
+        return u"ok"_s;
+    }
+
+    QString win(const QString &name)
+    {
+        const qsizetype lastRecordAt = m_text.size();
+        m_text += RecordLine(name, u"1"_s, u" Квадрат: "_s, 1);
+        RecordsText text;
+        if (m_edited) {
+            text.edited = [this, lastRecordAt] {
+                return EditedText {m_text, lastRecordAt};
+            };
+        } else {
+            text.added = m_text.mid(m_knownEnd);
+        }
+        SavedRecords saved = SaveRecords(m_known, text);
+        if (saved.error)
+            return u"error "_s + saved.error->reason;
+        if (saved.reloaded)
+            m_text = std::move(*saved.reloaded);
+        else
+            m_text.insert(m_edited ? lastRecordAt : m_knownEnd, saved.grown);
+        m_knownEnd = m_text.size();
+        m_edited = false;
+        return saved.keptCopy.isEmpty() ? u"ok"_s : u"ok "_s + saved.keptCopy;
+    }
+
+    QString edit(const QString &from, const QString &to)
+    {
+        if (!m_text.contains(from))
+            return u"error no "_s + from;
+        m_text.replace(from, to);
+        m_edited = true;
+        return u"ok"_s;
+    }
+
+    static QString poke(qint64 offset, char byte)
+    {
+        QFile log(RecordsPath());
+        if (!log.open(QIODevice::ReadWrite) || !log.seek(offset) || !log.putChar(byte))
+            return u"error "_s + log.errorString();
+        return u"ok"_s;
+    }
+
+    QString text() const { return u"ok "_s + QString::fromLatin1(Cp1251::Encode(m_text).toHex()); }
+
+private:
+    QString m_text;
+    KnownLog m_known;
+    qsizetype m_knownEnd = 0;
+    bool m_edited = false;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: rek_logplayer FOLDER\n");
+        return 2;
+    }
+    OverrideAppFolder(args[1]);
+    Window window;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QStringList words = QString::fromUtf8(line).split(u' ');
+        QString answer = u"error unknown command"_s;
+        if (words.value(0) == u"load"_s)
+            answer = window.load();
+        else if (words.value(0) == u"win"_s && words.size() == 2)
+            answer = window.win(words[1]);
+        else if (words.value(0) == u"edit"_s && words.size() == 3)
+            answer = window.edit(QString::fromUtf8(QByteArray::fromPercentEncoding(words[1].toLatin1())),
+                QString::fromUtf8(QByteArray::fromPercentEncoding(words[2].toLatin1())));
+        else if (words.value(0) == u"poke"_s && words.size() == 3 && words[2].size() == 1)
+            answer = Window::poke(words[1].toLongLong(), char(words[2][0].toLatin1()));
+        else if (words.value(0) == u"text"_s)
+            answer = window.text();
+        std::cout << answer.toStdString() << std::endl;
+    }
+    return 0;
+}
