@@ -20,6 +20,8 @@ class ExactTextBox;
 // wrote to the log meanwhile.
 class RecordsWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit RecordsWindow(const RecordsWindowSettings &settings);
 
