@@ -74,6 +74,7 @@ private Q_SLOTS:
     void newRecordIsInView_data();
     void newRecordIsInView();
     void recordIsSpokenAndTheGameKeepsTheKeyboard();
+    void editedBoxKeepsADeepChangeAsACopy();
 };
 
 void TestAddRecord::cleanup()
@@ -580,6 +581,37 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     QVERIFY(program.holder.show());
     QCOMPARE(
         QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
+}
+
+void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
+{
+    // Guards against an edited box written over a change that keeps the log's size, far from its end,
+    // with no copy kept and nothing told.
+    QByteArray old;
+    for (int n = 0; n < 200; ++n)
+        old += Bytes(RecordLine(u"Игрок %1"_s.arg(n), u"1"_s, SquareLabel, 1));
+    const TempAppFolder folder(old);
+    StandInProgram program(EditableRecords);
+    QVERIFY(program.holder.show());
+    ExactTextBox *box = program.holder.existing()->Text1();
+    QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, u"!"_s);
+
+    QByteArray changed = old;
+    changed[8] = 'X';
+    {
+        QFile log(folder.logPath());
+        QVERIFY(log.open(QIODevice::ReadWrite) && log.seek(8) && log.putChar('X'));
+    }
+    program.dialogs.answers = QStringList {u"e"_s};
+    QVERIFY(program.win(u"2"_s, 4));
+    const QStringList copies = TempAppFolder::copies();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(ContentOf(copies.first()), changed);
+    QCOMPARE(program.dialogs.messages, QStringList {KeptCopyMessage(copies.first())});
+    QCOMPARE(folder.logBytes(), old + "!" + Bytes(RecordLine(u"e"_s, u"2"_s, SquareLabel, 4)) + "\r\n");
 }
 
 QTEST_MAIN(TestAddRecord)
