@@ -49,7 +49,7 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     // 4. Shown with its newest record in view, also when it was made for this record. It does not take
     // the keyboard: the keys the player presses after a win are meant for the game. A screen reader
     // hears the record, where the player's focus is.
-    window->showInactive();
+    window->showInactive(command1.window());
     window->showEnd();
     if (auto *announcer = command1.window()->findChild<Announcer *>())
         announcer->announce(RecordAnnouncement(storableName, attemptsText, detailLabel, value));

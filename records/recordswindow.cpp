@@ -7,10 +7,12 @@
 #include "platform/twips.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,7 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     // character still comes in by paste.
     m_text1->setTabChangesFocus(true);
     m_text1->installEventFilter(this);
+    m_text1->viewport()->installEventFilter(this);
     if (!settings.editable)
         m_text1->lock();
 }
@@ -70,11 +73,17 @@ void RecordsWindow::appendRecord(const QString &line)
     });
 }
 
-void RecordsWindow::showInactive()
+void RecordsWindow::showInactive(QWidget *game)
 {
+    // A window that the player has open already stays as it is.
+    if (isVisible())
+        return;
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // X11's window managers keep the focus where it is; the other platforms do not read the attribute.
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        m_keysToGame = game;
 }
 
 void RecordsWindow::showEnd()
@@ -114,6 +123,15 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
 
 bool RecordsWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (m_keysToGame && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
+        m_keysToGame.clear();
+    if (m_keysToGame && watched == m_text1 && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        QWidget *target = m_keysToGame->focusWidget() ? m_keysToGame->focusWidget() : m_keysToGame.data();
+        const std::unique_ptr<QEvent> forwarded(event->clone());
+        QCoreApplication::sendEvent(target, forwarded.get());
+        return true;
+    }
     if (watched == m_text1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -123,6 +141,14 @@ bool RecordsWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void RecordsWindow::changeEvent(QEvent *event)
+{
+    // Once the player has turned away from this window, coming back to it is the player's choice.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_keysToGame.clear();
+    QWidget::changeEvent(event);
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)

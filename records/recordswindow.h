@@ -7,6 +7,7 @@
 #include "records/recordsfile.h"
 #include "records/recordswindowsettings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ExactTextBox;
@@ -36,8 +37,10 @@ public:
     // A record at the end of the text. The player's undo history starts after it.
     void appendRecord(const QString &line);
 
-    // Shown without taking the keyboard from the window that is active, where the platform allows.
-    void showInactive();
+    // Shown without taking the keyboard from the game's window. Where the window system activates every
+    // new window all the same (Wayland's compositors, Qt's offscreen platform), the keys that reach this
+    // window go on to the game until the player turns to it: a click in it, or a switch away and back.
+    void showInactive(QWidget *game);
 
     // The view at the end of the text, where the newest record is.
     void showEnd();
@@ -49,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,6 +67,8 @@ private:
     ExactTextBox *m_text1;
     bool m_closed = false;
     bool m_saving = false;
+    // The game's window, while the keys are meant for it.
+    QPointer<QWidget> m_keysToGame;
     KnownLog m_known;
     // Where in the document the known text ends, and where the last record starts.
     int m_knownEnd = 0;

@@ -35,10 +35,14 @@ close_window "$records"
 note "walk"
 won=$(win tessmir "$main" "Игрок Тест")
 records=$(records_window tessmir "$main")
+# Guards a records window that takes the keyboard when it comes up after a win: the keys meant for the
+# game would go into its editable box, and with the next win into the shared log.
+wait_until "$PATIENCE" is_focused "$main" || fail "the records window took the keyboard after the win"
+key x
 expect_records_window tessmir "$records"
 record_bytes tessmir "Игрок Тест" $won >"$E2E_TMP/expected.log"
 wait_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" || fail "rek/rek.log after the win"
-shows_log "$records" tessmir "$E2E_TMP/expected.log" || fail "the records window after the win"
+shows_log "$records" tessmir "$E2E_TMP/expected.log" || fail "the records window after the win, or keys after it in its box"
 
 # Guards play buttons that stay usable after a win, or that "Новая игра" does not give back: an arrow
 # and the check clicked after the win change nothing, while "?" still answers; after "Новая игра" the

@@ -562,19 +562,30 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     QWidget game;
     game.resize(200, 100);
     auto *command1 = new QPushButton(u">"_s, &game);
+    auto *other = new QPushButton(u"Новая игра"_s, &game);
+    other->move(0, 50);
     auto *announcer = new Announcer(&game);
     game.show();
     game.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&game));
-    command1->setFocus();
+    other->setFocus();
 
     QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
     RecordsWindow *window = program.holder.existing();
     QVERIFY(window && window->isVisible());
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
         u"Рекорд записан. Имя: Игрок Попыток: 7 Квадрат: 12"_s);
-    // The offscreen platform activates every window it shows; X11 and Wayland's platforms read this.
+    // X11's platform reads this. The offscreen platform, as Wayland's compositors, activates the window
+    // all the same: a key that reaches it goes on to the game until the player clicks in it.
     QVERIFY(window->windowHandle()->property("_q_showWithoutActivating").toBool());
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    QTest::keyClick(window->Text1(), Qt::Key_Space);
+    QTest::keyClicks(window->Text1(), u"x"_s);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(window->Text1()->text(), u"\r\n"_s + RecordLine(u"Игрок"_s, u"7"_s, SquareLabel, 12));
+    QTest::mouseClick(window->Text1()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(window->Text1(), u"x"_s);
+    QVERIFY(window->Text1()->text().contains(u'x'));
 
     // Shown on the player's asking, the window is named to the screen reader.
     QVERIFY(CloseByPlayer(window));
