@@ -210,7 +210,8 @@ std::pair<double, double> interleaved(
     return {Median(a), Median(b)};
 }
 
-// The time that one call of `work` takes, in ms.
+// The time that one call of `work` takes, in ms. What it returns is dropped before the clock is read again:
+// a result that nothing reads is still made, and freeing it is timed too.
 template<typename Work>
 std::function<double()> timed(Work work)
 {
@@ -225,19 +226,17 @@ void codecFigures()
 {
     progress(u"decode and encode"_s);
     const QByteArray bytes = MakeRecordsLog(LogBytes);
-    const auto decodeByTable = timed([&] { const QString text = Cp1251::Decode(bytes); });
-    const auto [decode, widen]
-        = interleaved(15, decodeByTable, timed([&] { const QString text = QString::fromLatin1(bytes); }));
+    const auto decodeByTable = timed([&] { return Cp1251::Decode(bytes); });
+    const auto [decode, widen] = interleaved(15, decodeByTable, timed([&] { return QString::fromLatin1(bytes); }));
     figureRow(u"-"_s, u"decode 10 MB by the table (floor: QString::fromLatin1, no table)"_s, ms(decode), ms(widen),
         decode / widen);
-    const auto [decodeAgain, bare]
-        = interleaved(15, decodeByTable, timed([&] { const QString text = bareDecode(bytes); }));
+    const auto [decodeAgain, bare] = interleaved(15, decodeByTable, timed([&] { return bareDecode(bytes); }));
     figureRow(u"-"_s, u"decode 10 MB by the table (floor: a bare lookup in 256 entries)"_s, ms(decodeAgain), ms(bare),
         decodeAgain / bare);
 
     const QString text = Cp1251::Decode(bytes);
-    const auto [encode, narrow] = interleaved(15, timed([&] { const QByteArray out = Cp1251::Encode(text); }),
-        timed([&] { const QByteArray out = text.toLatin1(); }));
+    const auto [encode, narrow]
+        = interleaved(15, timed([&] { return Cp1251::Encode(text); }), timed([&] { return text.toLatin1(); }));
     figureRow(u"-"_s, u"encode 10 MB by the table (floor: QString::toLatin1, no table)"_s, ms(encode), ms(narrow),
         encode / narrow);
 }
@@ -298,6 +297,20 @@ struct Change {
     int added;
 };
 
+// The changes of a document, as it tells them, while the watch lives.
+class ChangeWatch : public QObject
+{
+public:
+    explicit ChangeWatch(QTextDocument *document)
+    {
+        connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+            seen.push_back({position, removed, added});
+        });
+    }
+
+    std::vector<Change> seen;
+};
+
 void appendFigures()
 {
     progress(u"appending to a 10 MB window"_s);
@@ -321,11 +334,7 @@ void appendFigures()
         watch.wait();
     }
 
-    std::vector<Change> changes;
-    QObject::connect(
-        text1->document(), &QTextDocument::contentsChange, text1, [&](int position, int removed, int added) {
-            changes.push_back({position, removed, added});
-        });
+    ChangeWatch changes(text1->document());
 
     const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
     const QString documentLine = ExactTextBox::toDocumentText(line);
@@ -334,14 +343,14 @@ void appendFigures()
         60,
         [&] {
             const int before = text1->document()->characterCount();
-            changes.clear();
+            changes.seen.clear();
             const double start = NowMs();
             text1->appendText(line);
             QCoreApplication::processEvents();
             const double elapsed = NowMs() - start;
-            for (const Change &change : changes)
+            for (const Change &change : changes.seen)
                 appended = appended && change.removed == 0 && change.position >= before - 1;
-            appended = appended && !changes.empty();
+            appended = appended && !changes.seen.empty();
             return elapsed;
         },
         [&] {
@@ -392,11 +401,7 @@ void addRecordFigures()
     QPushButton command1;
     const DisableWatch disabled(&command1);
 
-    std::vector<Change> changes;
-    QObject::connect(
-        text1->document(), &QTextDocument::contentsChange, text1, [&](int position, int removed, int added) {
-            changes.push_back({position, removed, added});
-        });
+    ChangeWatch changes(text1->document());
 
     // Steps 3 to 5 run from the answer of the prompt to the disabling of Command1, step 6 from there on.
     std::vector<double> steps;
@@ -409,7 +414,7 @@ void addRecordFigures()
     for (int run = 0; run < 15; ++run) {
         command1.setEnabled(true);
         const int before = text1->document()->characterCount();
-        changes.clear();
+        changes.seen.clear();
         if (AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
         const double end = NowMs();
@@ -417,9 +422,9 @@ void addRecordFigures()
             fatal(u"AddRecord did not disable Command1"_s);
         steps.push_back(end - dialogs.answeredAt);
         saves.push_back(end - disabled.disabledAt);
-        for (const Change &change : changes)
+        for (const Change &change : changes.seen)
             appended = appended && change.removed == 0 && change.position >= before - 1;
-        appended = appended && changes.size() == 1;
+        appended = appended && changes.seen.size() == 1;
         QCoreApplication::processEvents();
 
         // The records file's own save of the same text as a whole, and the floor: the same bytes, already
@@ -444,12 +449,8 @@ void addRecordFigures()
             fatal(u"QSaveFile failed"_s);
         raws.push_back(NowMs() - start);
 
-        start = NowMs();
-        const QString exact = text1->text();
-        texts.push_back(NowMs() - start);
-        start = NowMs();
-        const QString rawText = text1->document()->toRawText();
-        rawTexts.push_back(NowMs() - start);
+        texts.push_back(timed([&] { return text1->text(); })());
+        rawTexts.push_back(timed([&] { return text1->document()->toRawText(); })());
     }
     const double step = Median(steps);
     const double save = Median(saves);

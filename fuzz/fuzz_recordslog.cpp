@@ -53,7 +53,7 @@ const QHash<char32_t, char> &byteOfCharacter()
     static const QHash<char32_t, char> table = [] {
         QHash<char32_t, char> t;
         for (int b = 0; b < 256; ++b)
-            t.insert(Cp1251::Decode(QByteArray(1, char(b)))[0].unicode(), char(b));
+            t.insert(Cp1251::Decode(QByteArray(1, char(b))).at(0).unicode(), char(b));
         return t;
     }();
     return table;

@@ -34,12 +34,26 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace
 {
-const QStringList PlayButtons = {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s};
-const QStringList AllButtons = PlayButtons + QStringList {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s};
+const QStringList &PlayButtons()
+{
+    static const QStringList names = {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Command5"_s};
+    return names;
+}
+
+const QStringList &AllButtons()
+{
+    static const QStringList names
+        = PlayButtons() + QStringList {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s};
+    return names;
+}
 
 // The cell squares by number, with the case of their names as it has always been.
-const QStringList CellNames = u"S1 S2 S3 S4 S5 s6 s7 s8 s9 s10 s11 s12 s13 s14 s15 s16 s17 s18 s19 s20 "
-                              u"s21 s22 S23 s24 S25 s26 S27 S28 S29 S30"_s.split(u' ');
+const QStringList &CellNames()
+{
+    static const QStringList names = u"S1 S2 S3 S4 S5 s6 s7 s8 s9 s10 s11 s12 s13 s14 s15 s16 s17 s18 s19 s20 "
+                                     u"s21 s22 S23 s24 S25 s26 S27 S28 S29 S30"_s.split(u' ');
+    return names;
+}
 
 constexpr QRgb CursorFill = qRgb(128, 128, 255);
 constexpr QRgb Hatch = qRgb(0, 0, 255);
@@ -65,7 +79,11 @@ QByteArray RecordBytes(const QByteArray &nameBytes, const QByteArray &attempts, 
         + QByteArray::fromHex("20CAE2E0E4F0E0F23A20") + QByteArray::number(cell) + "\r\n";
 }
 
-const QByteArray Igrok = QByteArray::fromHex("C8E3F0EEEA"); // "Игрок" in Windows-1251
+// "Игрок" in Windows-1251
+QByteArray Igrok()
+{
+    return QByteArray::fromHex("C8E3F0EEEA");
+}
 
 // One tessmir as main() makes it, with a scripted draw and scripted boxes, shown and focused,
 // in a temporary application folder.
@@ -113,14 +131,21 @@ struct Tessmir : ScriptedGame<GridWindow> {
     QList<bool> playButtonsEnabled() const
     {
         QList<bool> enabled;
-        for (const QString &name : PlayButtons)
+        for (const QString &name : PlayButtons())
             enabled.append(button(name)->isEnabled());
         return enabled;
     }
 };
 
-const QList<bool> AllOn = {true, true, true, true, true};
-const QList<bool> AllOff = {false, false, false, false, false};
+QList<bool> AllOn()
+{
+    return {true, true, true, true, true};
+}
+
+QList<bool> AllOff()
+{
+    return {false, false, false, false, false};
+}
 } // namespace
 
 class TestGridWindow : public QObject
@@ -181,7 +206,7 @@ void TestGridWindow::geometry_data()
     const int lefts[] = {240, 720, 1200, 1680, 2160, 2640};
     const int tops[] = {240, 720, 1200, 1680, 2160};
     for (int cell = 1; cell <= 30; ++cell) {
-        const QString &name = CellNames[cell - 1];
+        const QString &name = CellNames()[cell - 1];
         QTest::addRow("%s", qPrintable(name)) << name << Pixels(lefts[(cell - 1) / 5], tops[(cell - 1) % 5], 495, 495);
     }
 }
@@ -288,14 +313,14 @@ void TestGridWindow::tabOrderAndFocus()
             chain.append(widget->objectName());
         widget = widget->nextInFocusChain();
     } while (widget != game.button(u"Command1"_s));
-    QCOMPARE(chain, AllButtons);
+    QCOMPARE(chain, AllButtons());
 
     QStringList walked;
-    for (int i = 0; i < AllButtons.size(); ++i) {
+    for (int i = 0; i < AllButtons().size(); ++i) {
         walked.append(QApplication::focusWidget()->objectName());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(walked, AllButtons);
+    QCOMPARE(walked, AllButtons());
     QCOMPARE(QApplication::focusWidget(), game.button(u"Command1"_s));
 }
 
@@ -417,18 +442,18 @@ void TestGridWindow::checkSequence()
 
     QCOMPARE(shown, messages);
     QCOMPARE(game.counter(), counter);
-    QCOMPARE(buttonsWithMessage, QList<QList<bool>>(messages.size(), AllOn));
+    QCOMPARE(buttonsWithMessage, QList<QList<bool>>(messages.size(), AllOn()));
     if (won) {
         QCOMPARE(game.dialogs.prompts, QStringList {u"Введите ваше имя:"_s});
         QCOMPARE(countedAtPrompt, QStringList {counter});
-        QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, counter.toLatin1(), hidden));
-        QCOMPARE(game.playButtonsEnabled(), AllOff);
+        QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok(), counter.toLatin1(), hidden));
+        QCOMPARE(game.playButtonsEnabled(), AllOff());
         QCOMPARE(Form2Windows().size(), 1);
         QVERIFY(Form2Windows().constFirst()->isVisible());
     } else {
         QVERIFY(game.dialogs.prompts.isEmpty());
         QCOMPARE(game.folder.logBytes(), QByteArray());
-        QCOMPARE(game.playButtonsEnabled(), AllOn);
+        QCOMPARE(game.playButtonsEnabled(), AllOn());
         QVERIFY(Form2Windows().isEmpty());
     }
     for (const QString &name : {u"Command6"_s, u"Command7"_s, u"Command8"_s, u"Command9"_s, u"Label2"_s})
@@ -491,14 +516,14 @@ void TestGridWindow::newGameAfterWinCountsOn()
     game.dialogs.answers = {u"Игрок"_s, u"Игрок"_s};
     game.play(u"CRRCDC");
     QCOMPARE(game.counter(), u"3"_s);
-    QCOMPARE(game.playButtonsEnabled(), AllOff);
+    QCOMPARE(game.playButtonsEnabled(), AllOff());
     // Disabled buttons take no clicks.
     game.play(u"RDC");
     QCOMPARE(game.cursor(), QPoint(80, 48));
     QCOMPARE(game.counter(), u"3"_s);
 
     game.play(u"N");
-    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QCOMPARE(game.playButtonsEnabled(), AllOn());
     QCOMPARE(game.counter(), u"3"_s);
     QCOMPARE(game.cursor(), QPoint(80, 48));
     QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
@@ -511,7 +536,7 @@ void TestGridWindow::newGameAfterWinCountsOn()
     game.play(u"LLDDDC");
     QCOMPARE(game.counter(), u"5"_s);
     QCOMPARE(game.dialogs.messages, (QStringList {u"ok"_s, u"ok"_s}));
-    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, "3", 12).chopped(2) + RecordBytes(Igrok, "5", 5));
+    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok(), "3", 12).chopped(2) + RecordBytes(Igrok(), "5", 5));
 }
 
 void TestGridWindow::newGameMidGame()
@@ -521,13 +546,13 @@ void TestGridWindow::newGameMidGame()
     game.play(u"RCN");
     QCOMPARE(game.counter(), u"1"_s);
     QCOMPARE(game.cursor(), QPoint(48, 16));
-    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QCOMPARE(game.playButtonsEnabled(), AllOn());
     QVERIFY(game.dialogs.events.isEmpty());
     // The new hidden cell is the one under the cursor.
     game.dialogs.answers = {u"Игрок"_s};
     game.play(u"C");
     QCOMPARE(game.dialogs.messages, QStringList {u"ok"_s});
-    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok, "2", 6));
+    QCOMPARE(game.folder.logBytes(), RecordBytes(Igrok(), "2", 6));
 }
 
 void TestGridWindow::recordsControls_data()
@@ -551,7 +576,7 @@ void TestGridWindow::recordsControls()
     Tessmir game({ScriptedRandom::fractionFor(7)}, log);
     if (won) {
         game.play(u"RDC");
-        QCOMPARE(game.playButtonsEnabled(), AllOff);
+        QCOMPARE(game.playButtonsEnabled(), AllOff());
     } else {
         game.play(u"RC");
     }
@@ -592,7 +617,7 @@ void TestGridWindow::recordsControlsWithoutLog()
         QVERIFY(game.dialogs.messages.constFirst().contains(u"rek.log"_s));
         QVERIFY(Form2Windows().isEmpty());
     }
-    QCOMPARE(game.playButtonsEnabled(), AllOn);
+    QCOMPARE(game.playButtonsEnabled(), AllOn());
 }
 
 void TestGridWindow::about()
@@ -608,13 +633,13 @@ void TestGridWindow::about()
     const QUrl address(about.mid(start.size()), QUrl::StrictMode);
     QVERIFY(address.isValid());
     QVERIFY(!address.host().isEmpty());
-    QVERIFY(!about.mid(start.size()).contains(u' '));
+    QVERIFY(!QStringView(about).mid(start.size()).contains(u' '));
     QCOMPARE(game.cursor(), QPoint(48, 16));
     QCOMPARE(game.counter(), QString());
     QVERIFY(game.dialogs.prompts.isEmpty());
 
     game.play(u"LC");
-    QCOMPARE(game.playButtonsEnabled(), AllOff);
+    QCOMPARE(game.playButtonsEnabled(), AllOff());
     game.dialogs.messages.clear();
     QTest::mouseClick(game.button(u"Command9"_s), Qt::LeftButton);
     QCOMPARE(game.dialogs.messages, QStringList {about});
@@ -634,13 +659,13 @@ void TestGridWindow::stacking()
     };
 
     QCOMPARE(level(u"Shape31"_s), 0);
-    for (const QString &cell : CellNames + QStringList {u"Shape26"_s}) {
+    for (const QString &cell : CellNames() + QStringList {u"Shape26"_s}) {
         QVERIFY2(level(cell) > level(u"Shape31"_s), qPrintable(cell));
         QVERIFY2(level(cell) < level(u"Shape1"_s), qPrintable(cell));
     }
     QVERIFY(level(u"Shape1"_s) < level(u"Label1"_s));
     QVERIFY(level(u"Label1"_s) < level(u"Label2"_s));
-    for (const QString &button : AllButtons)
+    for (const QString &button : AllButtons())
         QVERIFY2(level(u"Label2"_s) < level(button), qPrintable(button));
     for (const QString &neighbour : {u"Command1"_s, u"Command2"_s, u"Command4"_s, u"Command5"_s})
         QVERIFY2(level(neighbour) < level(u"Command3"_s), qPrintable(neighbour));
@@ -667,7 +692,7 @@ void TestGridWindow::focusRingIsSeenWhole()
     QFETCH(int, tabs);
     Tessmir game({ScriptedRandom::fractionFor(30)});
     QVERIFY(QTest::qWaitForWindowActive(&game.window));
-    QPushButton *focused = game.button(AllButtons[tabs]);
+    QPushButton *focused = game.button(AllButtons()[tabs]);
     const QRect place = focused->geometry();
     const QList<QPoint> edges = {QPoint(place.center().x(), place.top()), QPoint(place.center().x(), place.bottom()),
         QPoint(place.left(), place.center().y()), QPoint(place.right(), place.center().y())};
@@ -800,7 +825,7 @@ void TestGridWindow::winOutcomes_data()
 
     const QByteArray log = "\r\n old record\r\n";
     const QByteArray none = "<unreadable>";
-    QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true << log + RecordBytes(Igrok, "1", 7);
+    QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true << log + RecordBytes(Igrok(), "1", 7);
     QTest::newRow("save refused: read-only log") << TempAppFolder::Log::Present << u"read-only log"_s << true << log;
     QTest::newRow("save refused: rek removed at the prompt")
         << TempAppFolder::Log::Present << u"rek removed"_s << true << none;
@@ -835,7 +860,7 @@ void TestGridWindow::winOutcomes()
     if (!saved)
         QVERIFY2(game.dialogs.messages.constLast().contains(game.folder.path() + u"/rek"_s),
             qPrintable(game.dialogs.messages.constLast()));
-    QCOMPARE(game.playButtonsEnabled(), made ? AllOff : AllOn);
+    QCOMPARE(game.playButtonsEnabled(), made ? AllOff() : AllOn());
     QCOMPARE(game.folder.logBytes(), logAfter);
     QCOMPARE(Form2Windows().size(), made ? 1 : 0);
     if (made) {

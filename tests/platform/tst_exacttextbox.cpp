@@ -69,17 +69,20 @@ public:
     NoWarnings(const NoWarnings &) = delete;
     NoWarnings &operator=(const NoWarnings &) = delete;
 
-    static QStringList warnings;
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
     {
         if (type != QtDebugMsg && type != QtInfoMsg)
-            warnings.append(message);
+            warnings().append(message);
     }
     static QtMessageHandler s_previous;
 };
-QStringList NoWarnings::warnings;
 QtMessageHandler NoWarnings::s_previous = nullptr;
 } // namespace
 
@@ -472,7 +475,7 @@ void TestExactTextBox::screenReaderReadsEveryLine()
     QFETCH(QAccessible::TextBoundaryType, boundary);
 
     const QString log = u"\r\n Имя: a Попыток: 1\r\nлоне\rCR\nLF\r\n"_s + Run(u"я"_s, 2 * Longest + 5) + u"\r\n"_s;
-    NoWarnings::warnings.clear();
+    NoWarnings::warnings().clear();
     const NoWarnings noWarnings;
     ExactTextBox box;
     box.setAccessibleName(u"Рекорды"_s);
@@ -507,7 +510,7 @@ void TestExactTextBox::screenReaderReadsEveryLine()
     }
     if (boundary == QAccessible::LineBoundary)
         QVERIFY(lines.contains(u"Имя: a Попыток: 1"_s));
-    QVERIFY2(NoWarnings::warnings.isEmpty(), qPrintable(NoWarnings::warnings.join(u'\n')));
+    QVERIFY2(NoWarnings::warnings().isEmpty(), qPrintable(NoWarnings::warnings().join(u'\n')));
 }
 
 QTEST_MAIN(TestExactTextBox)

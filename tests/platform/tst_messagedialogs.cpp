@@ -204,8 +204,9 @@ void TestMessageDialogs::showMessageBox()
         QCOMPARE(message->icon(), QMessageBox::NoIcon);
         QVERIFY(message->iconPixmap().isNull());
         QCOMPARE(message->buttons().size(), 1);
-        QCOMPARE(message->buttonRole(message->buttons().first()), QMessageBox::AcceptRole);
-        QTest::mouseClick(message->buttons().first(), Qt::LeftButton);
+        QAbstractButton *ok = message->buttons().constFirst();
+        QCOMPARE(message->buttonRole(ok), QMessageBox::AcceptRole);
+        QTest::mouseClick(ok, Qt::LeftButton);
         closedByOk = !box->isVisible();
     });
     dialogs.ShowMessage(text);

@@ -419,9 +419,10 @@ void TestAddRecord::twoProgramsKeepEveryRecord()
     QVERIFY(log.startsWith(Cp1251::Decode(old)));
     qsizetype at = old.size();
     for (const QString &line : lines) {
-        const qsizetype found = log.indexOf(line.mid(2), at);
-        QVERIFY2(found >= at, qPrintable(u"missing or out of order: "_s + line.mid(2)));
-        QCOMPARE(log.count(line.mid(2)), 1);
+        const QStringView record = QStringView(line).mid(2);
+        const qsizetype found = log.indexOf(record, at);
+        QVERIFY2(found >= at, qPrintable(u"missing or out of order: "_s + record.toString()));
+        QCOMPARE(log.count(record), 1);
         at = found + line.size() - 2;
     }
     QCOMPARE(log,

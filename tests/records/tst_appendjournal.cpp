@@ -25,8 +25,15 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QByteArray Old = "\r\n Old record\r\n";
-const QByteArray Appended = " New record\r\n";
+QByteArray Old()
+{
+    return QByteArrayLiteral("\r\n Old record\r\n");
+}
+
+QByteArray Appended()
+{
+    return QByteArrayLiteral(" New record\r\n");
+}
 
 FileStatus StatusOfLog()
 {
@@ -101,31 +108,33 @@ void TestAppendJournal::recover_data()
             return Note(log.identity.device, log.identity.inode, offset, length, bytes);
         };
     };
-    const QByteArray at = QByteArray::number(Old.size());
-    QTest::newRow("nothing written yet: all of it") << Old << fitting(at, Appended.size(), Appended) << Old + Appended;
-    QTest::newRow("cut short: the rest") << Old + Appended.left(4) << fitting(at, Appended.size(), Appended)
-                                         << Old + Appended;
+    const QByteArray at = QByteArray::number(Old().size());
+    QTest::newRow("nothing written yet: all of it")
+        << Old() << fitting(at, Appended().size(), Appended()) << Old() + Appended();
+    QTest::newRow("cut short: the rest") << Old() + Appended().left(4) << fitting(at, Appended().size(), Appended())
+                                         << Old() + Appended();
     QTest::newRow("written whole: nothing")
-        << Old + Appended << fitting(at, Appended.size(), Appended) << Old + Appended;
+        << Old() + Appended() << fitting(at, Appended().size(), Appended()) << Old() + Appended();
     QTest::newRow("written and more after it")
-        << Old + Appended + "more" << fitting(at, Appended.size(), Appended) << Old + Appended + "more";
+        << Old() + Appended() + "more" << fitting(at, Appended().size(), Appended()) << Old() + Appended() + "more";
     QTest::newRow("log cut back before the offset")
-        << Old.left(5) << fitting(at, Appended.size(), Appended) << Old.left(5);
-    QTest::newRow("other bytes at the offset") << Old + "X" << fitting(at, Appended.size(), Appended) << Old + "X";
-    QTest::newRow("another log's note") << Old << NoteMaker([](const FileStatus &log) {
-        return Note(log.identity.device, log.identity.inode + 1, "16", 13, Appended);
-    }) << Old;
-    QTest::newRow("note cut short") << Old << fitting(at, Appended.size() + 5, Appended) << Old;
-    QTest::newRow("negative offset") << Old << fitting("-16", Appended.size(), Appended) << Old;
-    QTest::newRow("offset beyond the log") << Old << fitting("1000", Appended.size(), Appended) << Old;
-    QTest::newRow("offset not a number") << Old << fitting("16x", Appended.size(), Appended) << Old;
-    QTest::newRow("bytes that are not the note's own") << Old << NoteMaker([at](const FileStatus &log) {
-        QByteArray note = Note(log.identity.device, log.identity.inode, at, Appended.size(), Appended);
+        << Old().left(5) << fitting(at, Appended().size(), Appended()) << Old().left(5);
+    QTest::newRow("other bytes at the offset")
+        << Old() + "X" << fitting(at, Appended().size(), Appended()) << Old() + "X";
+    QTest::newRow("another log's note") << Old() << NoteMaker([](const FileStatus &log) {
+        return Note(log.identity.device, log.identity.inode + 1, "16", 13, Appended());
+    }) << Old();
+    QTest::newRow("note cut short") << Old() << fitting(at, Appended().size() + 5, Appended()) << Old();
+    QTest::newRow("negative offset") << Old() << fitting("-16", Appended().size(), Appended()) << Old();
+    QTest::newRow("offset beyond the log") << Old() << fitting("1000", Appended().size(), Appended()) << Old();
+    QTest::newRow("offset not a number") << Old() << fitting("16x", Appended().size(), Appended()) << Old();
+    QTest::newRow("bytes that are not the note's own") << Old() << NoteMaker([at](const FileStatus &log) {
+        QByteArray note = Note(log.identity.device, log.identity.inode, at, Appended().size(), Appended());
         note.back() = 'X';
         return note;
-    }) << Old;
-    QTest::newRow("no header line") << Old << NoteMaker([](const FileStatus &) { return QByteArray(1000, 'x'); })
-                                    << Old;
+    }) << Old();
+    QTest::newRow("no header line") << Old() << NoteMaker([](const FileStatus &) { return QByteArray(1000, 'x'); })
+                                    << Old();
 }
 
 void TestAppendJournal::recover()
@@ -170,7 +179,7 @@ void TestAppendJournal::noteThatCannotBeRemoved()
     qputenv("HOME", QFile::encodeName(home.path()));
     const auto restoreHome = qScopeGuard([&rootHome] { qputenv("HOME", rootHome); });
 
-    const TempAppFolder folder(Old);
+    const TempAppFolder folder(Old());
     for (const QString &path : QStringList {folder.path(), folder.path() + u"/rek"_s})
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder.logPath()).constData(), 0666) == 0);
@@ -178,7 +187,8 @@ void TestAppendJournal::noteThatCannotBeRemoved()
     const QString data = LogCopies::Folder();
     QVERIFY(data.startsWith(home.path()));
     WriteFile(NotePath(status),
-        Note(status.identity.device, status.identity.inode, QByteArray::number(Old.size()), Appended.size(), Appended));
+        Note(status.identity.device, status.identity.inode, QByteArray::number(Old().size()), Appended().size(),
+            Appended()));
     for (QString up = QFileInfo(data).path(); up != home.path(); up = QFileInfo(up).path())
         QVERIFY(::chmod(QFile::encodeName(up).constData(), 0755) == 0);
     QVERIFY(::chown(QFile::encodeName(data).constData(), 65534, 65534) == 0);
@@ -202,14 +212,14 @@ void TestAppendJournal::noteThatCannotBeRemoved()
     });
     ::chmod(QFile::encodeName(data).constData(), 0755);
     QCOMPARE(result, 0);
-    QCOMPARE(folder.logBytes(), Old + Appended + "\r\n Next\r\n");
+    QCOMPARE(folder.logBytes(), Old() + Appended() + "\r\n Next\r\n");
 }
 
 void TestAppendJournal::noteNameLinkedToAnotherFile()
 {
     // Guards against a note written through a link that the owner of the data folder put at its name: a
     // game run as root with that account's HOME would truncate and overwrite the file it points to.
-    const TempAppFolder folder(Old);
+    const TempAppFolder folder(Old());
     const FileStatus status = StatusOfLog();
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(u"precious"_s);
@@ -218,7 +228,7 @@ void TestAppendJournal::noteNameLinkedToAnotherFile()
     QVERIFY(QFile::link(target, NotePath(status)));
 
     // The note of an append is made anew beside the link and renamed over it.
-    QVERIFY(AppendJournal::Begin(status, Appended));
+    QVERIFY(AppendJournal::Begin(status, Appended()));
     QCOMPARE(ContentOf(target), QByteArray("must stay as it is"));
     QVERIFY(!QFileInfo(NotePath(status)).isSymLink());
     QVERIFY(!AppendJournal::End(status.identity));
@@ -231,7 +241,7 @@ void TestAppendJournal::noteNameLinkedToAnotherFile()
     RecordsText text;
     text.added = u"\r\n Next"_s;
     QVERIFY(!SaveRecords(loaded.known, text).error);
-    QCOMPARE(folder.logBytes(), Old + "\r\n Next\r\n");
+    QCOMPARE(folder.logBytes(), Old() + "\r\n Next\r\n");
     QCOMPARE(ContentOf(target), QByteArray("must stay as it is"));
     QVERIFY(!QFileInfo(NotePath(status)).isSymLink());
 }

@@ -31,9 +31,20 @@ namespace
 const QString Square = u" Квадрат: "_s;
 
 // Two record lines of the growth table, and their bytes without their leading CR LF.
-const QString Line1 = GrowthWinOf(1).line();
-const QByteArray R1 = Cp1251::Encode(Line1).mid(2);
-const QByteArray R2 = Cp1251::Encode(GrowthWinOf(2).line()).mid(2);
+QString Line1()
+{
+    return GrowthWinOf(1).line();
+}
+
+QByteArray R1()
+{
+    return Cp1251::Encode(Line1()).mid(2);
+}
+
+QByteArray R2()
+{
+    return Cp1251::Encode(GrowthWinOf(2).line()).mid(2);
+}
 
 QStringList FolderEntries(const QString &path)
 {
@@ -158,8 +169,8 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     QCOMPARE(folder.logBytes(), bytes + "\r\n");
 
     // A record added to the loaded text starts a line of its own, whatever the old text ended with.
-    QVERIFY(!SaveWholeText(QString(loaded.text + Line1)));
-    QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1 + "\r\n");
+    QVERIFY(!SaveWholeText(QString(loaded.text + Line1())));
+    QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1() + "\r\n");
 }
 
 void TestRecordsFile::loadReadsWindows1251_data()
@@ -296,8 +307,8 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QVERIFY(!loaded.error);
     QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(!SaveWholeText(QString(loaded.text + Line1)));
-    QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1 + "\r\n");
+    QVERIFY(!SaveWholeText(QString(loaded.text + Line1())));
+    QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1() + "\r\n");
 }
 
 void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
@@ -307,7 +318,7 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
 
     // The new content is 100002 bytes more than the old; the file-size limit lets the write stop at these
     // points, where the new content extends the old (only its end is written) and where it replaces it.
-    const qsizetype old = 6 + R1.size() + R2.size();
+    const qsizetype old = 6 + R1().size() + R2().size();
     for (const bool extends : {true, false}) {
         const char *how = extends ? "appended" : "replaced";
         const int start = extends ? int(old) : 0;
@@ -325,7 +336,7 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
     QFETCH(int, limit);
     QFETCH(bool, extends);
 
-    const QByteArray old = QByteArray("\r\n") + R1 + "\r\n" + R2 + "\r\n";
+    const QByteArray old = QByteArray("\r\n") + R1() + "\r\n" + R2() + "\r\n";
     const TempAppFolder folder(old);
     const QString tail(100000, u'я');
     const QString text = extends ? Cp1251::Decode(old) + tail : tail;

@@ -32,10 +32,21 @@ constexpr uid_t OtherPlayer = 4322;
 constexpr gid_t PlayerGroup = 4321;
 constexpr gid_t Games = 60;
 
-const QByteArray OldLog = Cp1251::Encode(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n");
-const QString Record = RecordLine(u"Игрок"_s, u"7"_s, u" Квадрат: "_s, 12);
+QByteArray OldLog()
+{
+    return Cp1251::Encode(u"\r\n Имя: old Попыток: 1 Квадрат: 2\r\n");
+}
+
+QString Record()
+{
+    return RecordLine(u"Игрок"_s, u"7"_s, u" Квадрат: "_s, 12);
+}
+
 // The player's edit in the records box: the old record's name changed.
-const QString Edited = Cp1251::Decode(OldLog).replace(u"old"_s, u"new"_s) + Record;
+QString Edited()
+{
+    return Cp1251::Decode(OldLog()).replace(u"old"_s, u"new"_s) + Record();
+}
 
 struct Setup {
     QString name;
@@ -118,10 +129,10 @@ int Play(const QString &appFolder, Save save, bool refused)
     KnownLog known = loaded.known;
     RecordsText text;
     if (save == Save::Win) {
-        text.added = Record;
+        text.added = Record();
     } else {
         text.edited = [] {
-            return EditedText {Edited, Edited.size() - Record.size()};
+            return EditedText {Edited(), Edited().size() - Record().size()};
         };
     }
     const SavedRecords saved = SaveRecords(known, text);
@@ -195,7 +206,7 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade()
         if (setup.link == Setup::PlayersSymlink)
             QCOMPARE(::lchown(QFile::encodeName(log).constData(), OtherPlayer, OtherPlayer), 0);
     }
-    QVERIFY(MakeFile(file, OldLog, setup.logOwner, setup.logGroup, setup.logMode));
+    QVERIFY(MakeFile(file, OldLog(), setup.logOwner, setup.logGroup, setup.logMode));
     const QString second = dir.filePath(u"second.log"_s);
     if (setup.link == Setup::HardLink)
         QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
@@ -204,10 +215,10 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade()
 
     const auto checkAfter = [&](Save save) {
         QCOMPARE(PlayAs(setup, app, home, save), 0);
-        QByteArray expected = OldLog;
+        QByteArray expected = OldLog();
         if (!setup.refused)
-            expected = save == Save::Win ? QByteArray(OldLog + Cp1251::Encode(Record) + "\r\n")
-                                         : QByteArray(Cp1251::Encode(Edited) + "\r\n");
+            expected = save == Save::Win ? QByteArray(OldLog() + Cp1251::Encode(Record()) + "\r\n")
+                                         : QByteArray(Cp1251::Encode(Edited()) + "\r\n");
         QCOMPARE(ContentOf(file), expected);
         if (setup.link == Setup::HardLink)
             QCOMPARE(ContentOf(second), expected);

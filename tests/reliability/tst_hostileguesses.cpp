@@ -82,10 +82,10 @@ void TestHostileGuesses::pastedGuessIsAnswered_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("boxHolds"); // what the box takes of the paste
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("shownLine"); // the line as Text1 gives it back
+    QTest::addColumn<QString>("shownGuess"); // the guess as Text1 gives it back, before the answer
 
     const auto row = [](const char *name, const QString &pasted, const QString &answer) {
-        QTest::newRow(name) << pasted << pasted << answer << pasted + answer;
+        QTest::newRow(name) << pasted << pasted << answer << pasted;
     };
     row("sign alone", u"-"_s, Larger);
     row("plus sign", u"+5"_s, Larger);
@@ -107,17 +107,16 @@ void TestHostileGuesses::pastedGuessIsAnswered_data()
 
     // The box keeps at most 32767 characters, the toolkit's default: the answer is for what it holds.
     const QString nines(100'000, u'9');
-    QTest::newRow("100 000 nines") << nines << nines.left(32767) << Smaller << nines.left(32767) + Smaller;
+    QTest::newRow("100 000 nines") << nines << nines.left(32767) << Smaller << nines.left(32767);
     const QString zerosThenSecret = QString(99'996, u'0') + u"5000"_s;
     QTest::newRow("100 000 characters, the secret at the end")
-        << zerosThenSecret << zerosThenSecret.left(32767) << Larger << zerosThenSecret.left(32767) + Larger;
+        << zerosThenSecret << zerosThenSecret.left(32767) << Larger << zerosThenSecret.left(32767);
 
     // A paragraph or line separator shows as a line break and the box gives it back as CR LF; the
     // pictures of CR and LF show as such and come back as the CR and LF they stand for.
-    QTest::newRow("paragraph separator") << u"9999\u2029x"_s << u"9999\u2029x"_s << Smaller << u"9999\r\nx"_s + Smaller;
-    QTest::newRow("line separator") << u"1\u20282"_s << u"1\u20282"_s << Larger << u"1\r\n2"_s + Larger;
-    QTest::newRow("control pictures") << u"\u240D\u240A9999"_s << u"\u240D\u240A9999"_s << Larger
-                                      << u"\r\n9999"_s + Larger;
+    QTest::newRow("paragraph separator") << u"9999\u2029x"_s << u"9999\u2029x"_s << Smaller << u"9999\r\nx"_s;
+    QTest::newRow("line separator") << u"1\u20282"_s << u"1\u20282"_s << Larger << u"1\r\n2"_s;
+    QTest::newRow("control pictures") << u"\u240D\u240A9999"_s << u"\u240D\u240A9999"_s << Larger << u"\r\n9999"_s;
 }
 
 void TestHostileGuesses::pastedGuessIsAnswered()
@@ -127,7 +126,7 @@ void TestHostileGuesses::pastedGuessIsAnswered()
     QFETCH(QString, pasted);
     QFETCH(QString, boxHolds);
     QFETCH(QString, answer);
-    QFETCH(QString, shownLine);
+    QFETCH(QString, shownGuess);
 
     Vorlek vorlek;
     const QString before = vorlek.text1()->text();
@@ -139,7 +138,7 @@ void TestHostileGuesses::pastedGuessIsAnswered()
     QTest::mouseClick(vorlek.button(u"Command1"_s), Qt::LeftButton);
     QVERIFY2(timer.elapsed() < 5000, qPrintable(u"the guess took %1 ms"_s.arg(timer.elapsed())));
 
-    QCOMPARE(vorlek.text1()->text(), before + u"\r\n"_s + shownLine);
+    QCOMPARE(vorlek.text1()->text(), before + u"\r\n"_s + shownGuess + answer);
     QVERIFY(vorlek.text2()->text().isEmpty());
     QCOMPARE(vorlek.counter(), u"1"_s);
     QVERIFY(vorlek.button(u"Command1"_s)->isEnabled());

@@ -288,7 +288,7 @@ void TestHostileLogs::logIsShownOrReported()
         QVERIFY(!window);
         QCOMPARE(Form2Windows().size(), 0);
         QCOMPARE(game.failureMessages().size(), 1);
-        QVERIFY2(game.failureMessages().first().contains(reason), qPrintable(game.failureMessages().first()));
+        QVERIFY2(game.failureMessages().constFirst().contains(reason), qPrintable(game.failureMessages().constFirst()));
     } else {
         QVERIFY(window && window->isVisible());
         QVERIFY(window->Text1()->text() == Cp1251::Decode(bytes));
@@ -309,13 +309,13 @@ void TestHostileLogs::logIsShownOrReported()
         // Reported again, no name asked, and the game still open for the next move.
         QVERIFY(game.dialogs.prompts.isEmpty());
         QCOMPARE(game.failureMessages().size(), 2);
-        QVERIFY(game.failureMessages().last().contains(reason));
+        QVERIFY(game.failureMessages().constLast().contains(reason));
         QVERIFY(game.button(game.playButton())->isEnabled());
         break;
     case Outcome::SaveFails:
         QCOMPARE(game.dialogs.prompts.size(), 1);
         QCOMPARE(game.failureMessages().size(), 1);
-        QVERIFY2(game.failureMessages().first().contains(reason), qPrintable(game.failureMessages().first()));
+        QVERIFY2(game.failureMessages().constFirst().contains(reason), qPrintable(game.failureMessages().constFirst()));
         QVERIFY(game.records.existing()->Text1()->text().endsWith(game.recordLine()));
         break;
     case Outcome::Recorded: {

@@ -45,21 +45,33 @@ struct Fault {
     int left = 0;
 };
 Fault fault;
-QByteArray logPath;
-QByteArray folderPath;
+
+// The canonical paths of the log and of its folder, that a call's path is matched against. Set by the test
+// before a save.
+QByteArray &LogPath()
+{
+    static QByteArray path;
+    return path;
+}
+
+QByteArray &FolderPath()
+{
+    static QByteArray path;
+    return path;
+}
 
 bool IsTarget(const char *path, Target target)
 {
     const QByteArrayView name(path);
     switch (target) {
     case Target::Log:
-        return name == logPath;
+        return name == LogPath();
     case Target::Folder:
-        return name == folderPath;
+        return name == FolderPath();
     case Target::BesideLog: {
-        const qsizetype at = folderPath.size();
-        return name.size() > at + 1 && name.startsWith(folderPath) && name[at] == '/'
-            && !name.sliced(at + 1).contains('/') && name != logPath;
+        const qsizetype at = FolderPath().size();
+        return name.size() > at + 1 && name.startsWith(FolderPath()) && name[at] == '/'
+            && !name.sliced(at + 1).contains('/') && name != LogPath();
     }
     }
     return false;
@@ -134,7 +146,11 @@ extern "C" int close(int fd)
 
 namespace
 {
-const QByteArray OldLog = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
+QByteArray OldLog()
+{
+    return Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
+}
+
 const QString FirstRecord = u"\r\n Имя: Аня Попыток: 3 Число: 5"_s;
 const QString SecondRecord = u"\r\n Имя: Борис Попыток: 11 Число: 40"_s;
 
@@ -202,13 +218,13 @@ void TestLastStep::failedLastStepIsReported()
     QFETCH(Content, content);
     QFETCH(bool, copyNamed);
 
-    const TempAppFolder folder(OldLog);
+    const TempAppFolder folder(OldLog());
     const QString rek = folder.path() + u"/rek"_s;
-    logPath = QFile::encodeName(QFileInfo(folder.logPath()).canonicalFilePath());
-    folderPath = QFile::encodeName(QFileInfo(rek).canonicalFilePath());
+    LogPath() = QFile::encodeName(QFileInfo(folder.logPath()).canonicalFilePath());
+    FolderPath() = QFile::encodeName(QFileInfo(rek).canonicalFilePath());
     const QString second = folder.path() + u"/second.log"_s;
     if (secondName)
-        QCOMPARE(::link(logPath.constData(), QFile::encodeName(second).constData()), 0);
+        QCOMPARE(::link(LogPath().constData(), QFile::encodeName(second).constData()), 0);
 
     RecordsWindow window(EditableRecords);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -227,7 +243,7 @@ void TestLastStep::failedLastStepIsReported()
     QVERIFY2(saved.error, "the save reported success");
     QVERIFY2(saved.error->reason.contains(SystemReason(EIO)), qPrintable(saved.error->reason));
     QCOMPARE(saved.error->path, named == Target::Folder ? rek : folder.logPath());
-    QCOMPARE(folder.logBytes(), content == Content::Old ? OldLog : newLog);
+    QCOMPARE(folder.logBytes(), content == Content::Old ? OldLog() : newLog);
     QCOMPARE(QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList {u"rek.log"_s});
     if (secondName)
@@ -236,7 +252,7 @@ void TestLastStep::failedLastStepIsReported()
     if (copyNamed) {
         QCOMPARE(TempAppFolder::copies(), QStringList {saved.keptCopy});
         QVERIFY2(!saved.keptCopy.contains(u".unfinished"_s), qPrintable(saved.keptCopy));
-        QCOMPARE(ContentOf(saved.keptCopy), OldLog);
+        QCOMPARE(ContentOf(saved.keptCopy), OldLog());
     } else {
         QCOMPARE(saved.keptCopy, QString());
         QCOMPARE(TempAppFolder::copies(), QStringList());
