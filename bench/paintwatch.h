@@ -8,6 +8,8 @@
 // window is created and shown inside one call, so the watch looks at every event of the application.
 class PaintWatch : public QObject
 {
+    Q_OBJECT
+
 public:
     PaintWatch();
     ~PaintWatch() override;

@@ -300,6 +300,8 @@ struct Change {
 // The changes of a document, as it tells them, while the watch lives.
 class ChangeWatch : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ChangeWatch(QTextDocument *document)
     {
@@ -371,6 +373,8 @@ void appendFigures()
 // Notes when a widget is disabled: AddRecord's step 5, the last before the save.
 class DisableWatch : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit DisableWatch(QWidget *widget) { widget->installEventFilter(this); }
 
@@ -911,3 +915,5 @@ int main(int argc, char *argv[])
         "winsave FOLDER | draw\n");
     return 2;
 }
+
+#include "recordsbench.moc"

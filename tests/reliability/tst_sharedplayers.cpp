@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
@@ -28,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QStringList Accounts = {u"tessmir-a"_s, u"tessmir-b"_s, u"tessmir-c"_s};
+constexpr std::array<QStringView, 3> Accounts = {u"tessmir-a", u"tessmir-b", u"tessmir-c"};
 
 QByteArray Record(const QString &name)
 {
@@ -130,8 +131,8 @@ void TestSharedPlayers::initTestCase()
     if (QStandardPaths::findExecutable(u"runuser"_s).isEmpty()
         || QStandardPaths::findExecutable(u"useradd"_s).isEmpty())
         QSKIP("needs runuser and useradd (Debian packages util-linux and passwd)");
-    for (const QString &account : Accounts)
-        QVERIFY2(MakeAccount(account), qPrintable(u"cannot make the account "_s + account));
+    for (const QStringView account : Accounts)
+        QVERIFY2(MakeAccount(account.toString()), qPrintable(u"cannot make the account "_s + account.toString()));
 }
 
 void TestSharedPlayers::players_data()
@@ -170,13 +171,13 @@ void TestSharedPlayers::players()
     QVERIFY(::chmod(QFile::encodeName(log).constData(), 0666) == 0);
     // Each player's own data folder, where copies and notes of appends go.
     QStringList homes;
-    for (const QString &account : Accounts) {
-        homes.append(root.filePath(account));
+    for (const QStringView account : Accounts) {
+        homes.append(root.filePath(account.toString()));
         QVERIFY(QDir().mkpath(homes.last()));
-        QVERIFY(Own(homes.last(), account, 0700));
+        QVERIFY(Own(homes.last(), account.toString(), 0700));
     }
     const auto player = [&](int n) {
-        return std::make_unique<Player>(Accounts[n], app, homes[n]);
+        return std::make_unique<Player>(Accounts[std::size_t(n)].toString(), app, homes[n]);
     };
     const QByteArray recordOfA = Record(u"A"_s) + "\r\n";
     // After a save, a window shows the log as it is: its bytes but the CR LF that the save added.
@@ -266,8 +267,11 @@ void TestSharedPlayers::players()
         const QString data = homes[1] + u"/rek_logplayer"_s;
         const QString note = data + u"/rek-append-%1-%2.journal"_s.arg(status.st_dev).arg(status.st_ino);
         const auto plant = [&] {
-            return QProcess::execute(u"runuser"_s, {u"-u"_s, Accounts[1], u"--"_s, u"mkdir"_s, u"-p"_s, data}) == 0
-                && QProcess::execute(u"runuser"_s, {u"-u"_s, Accounts[1], u"--"_s, u"ln"_s, u"-sf"_s, precious, note})
+            return QProcess::execute(
+                       u"runuser"_s, {u"-u"_s, Accounts[1].toString(), u"--"_s, u"mkdir"_s, u"-p"_s, data})
+                == 0
+                && QProcess::execute(
+                       u"runuser"_s, {u"-u"_s, Accounts[1].toString(), u"--"_s, u"ln"_s, u"-sf"_s, precious, note})
                 == 0;
         };
         // Root plays with that account's home: a load finds the link where a note would be, and the
@@ -296,7 +300,7 @@ void TestSharedPlayers::players()
                 + QByteArray::number(first.size()) + ' ' + QByteArray::number(bytes.size()) + ' '
                 + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n' + bytes);
         }
-        QVERIFY(Own(data, Accounts[0], 0555));
+        QVERIFY(Own(data, Accounts[0].toString(), 0555));
         auto a = player(0);
         QCOMPARE(a->ask(u"load"_s), u"ok"_s);
         QCOMPARE(a->ask(u"win A"_s), u"ok"_s);
