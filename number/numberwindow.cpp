@@ -136,8 +136,9 @@ void NumberWindow::guess()
     m_text2->setText(QString());
     m_game.CountGuess();
     showAttempts();
-    const QString count = attemptsReading();
-    m_announcer->announce(outcome == GuessOutcome::Hit ? count : answer + u' ' + count);
+    // After a win the record, just announced, is the last thing said: it carries the count.
+    if (outcome != GuessOutcome::Hit)
+        m_announcer->announce(answer + u' ' + attemptsReading());
 }
 
 void NumberWindow::newGame()

@@ -113,6 +113,11 @@ class Program:
                    pump=pump)
 
 
+def active(window):
+    """Whether the window is the one that has the keyboard."""
+    return window.get_state_set().contains(Atspi.StateType.ACTIVE)
+
+
 def control(window, role, name=None):
     """The first control of the window with that role (and that name, when given)."""
     for accessible in walk(window):

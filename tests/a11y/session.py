@@ -122,6 +122,24 @@ class Session:
             raise Failure("Xvfb did not start: " + self.read_log("xvfb"))
         self.env["DISPLAY"] = ":" + number
         self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.start_window_manager()
+
+    def start_window_manager(self):
+        """openbox, as on a player's desktop: it gives the keyboard to the window it activates, and a
+        window that asks not to be activated keeps it from being so. Started again should the server
+        turn it away while it is still busy starting."""
+        def answers():
+            return subprocess.run(["wmctrl", "-m"], env=self.env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0
+        wm = None
+        def managed():
+            nonlocal wm
+            if answers():
+                return True
+            if wm is None or wm.poll() is not None:
+                wm = self.spawn("openbox", ["openbox", "--sm-disable"])
+            return False
+        wait_until("openbox on " + self.env["DISPLAY"], managed)
 
     def start_weston(self):
         """Weston with no screen and no input devices: the Wayland compositor of a machine without a

@@ -3,7 +3,8 @@
 """tessmir_a11y.py TESSMIR: tessmir in a private X server, read and played through the accessibility
 bus as a screen reader does: the cursor square is named by its cell and follows each move, the board
 tells the cursor's place, the counter row reads "Попыток: N" once, the start, each move, each check,
-the win and a new game are announced."""
+the win, its record and a new game are announced, and the records window that comes up after the win
+leaves the main window active."""
 
 import sys
 
@@ -63,6 +64,14 @@ def main(program):
             cell, attempts = 1, tessmir.checks
         found = "Квадрат найден! Попыток: %d" % attempts
         expect(found in client.spoken(), "the win was not announced: %r" % client.spoken()[-3:])
+
+        # Guards against a record that a screen reader passes over, and a records window that takes the
+        # keyboard when it comes up after the win: nothing but the main window is active after it.
+        record = "Рекорд записан. Имя: Игрок Попыток: %d Квадрат: %d" % (attempts, cell)
+        wait_until("announcement of the record", lambda: record in client.spoken(), pump=atspi.pump)
+        records = tessmir.program.window("Рекорды")
+        wait_until("the main window alone active after the win",
+                   lambda: atspi.active(tessmir.main) and not atspi.active(records), pump=atspi.pump)
 
         # Guards against a new game that a screen reader does not hear, without the cursor's place or
         # the count that runs on.

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
 as a screen reader does: each answer line goes into the transcript with its event and is announced
-with the new count, the counter row reads "Попыток : N" once, and a new game is announced and reads
-"Попыток : 0" again."""
+with the new count, the counter row reads "Попыток : N" once, a new game is announced and reads
+"Попыток : 0" again, a win's record is announced while the main window stays active, and "Рекорды" says
+which window it shows."""
 
 import sys
 
@@ -43,6 +44,19 @@ def main(program):
         wait_until("counter back at 0", lambda: vorlek.counter.get_name() == "0", pump=atspi.pump)
         wait_until("announcement of the new game",
                    lambda: client.spoken()[heard:] == ["Новая игра. Попыток : 0"], pump=atspi.pump)
+
+        # Guards against a record that a screen reader passes over, a records window that takes the
+        # keyboard after the win, and "Рекорды" that says nothing of the window it shows.
+        number, misses = vorlek.win("Игрок")
+        record = "Рекорд записан. Имя: Игрок Попыток: %d Число: %d" % (misses, number)
+        wait_until("announcement of the record", lambda: record in client.spoken(), pump=atspi.pump)
+        records = vorlek.program.window("Рекорды")
+        wait_until("the main window alone active after the win",
+                   lambda: atspi.active(vorlek.main) and not atspi.active(records), pump=atspi.pump)
+        heard = len(client.spoken())
+        atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
+        wait_until("announcement of the records window",
+                   lambda: "Открыто окно «Рекорды»." in client.spoken()[heard:], pump=atspi.pump)
     print("vorlek: the answers, the counter and the announcements read right")
 
 
