@@ -539,7 +539,9 @@ void TestNumberWindow::winRecordsTheGuessesBeforeIt()
     QCOMPARE(vorlek.folder.logBytes(), Cp1251::Encode(QString(oldLog + record + CrLf)));
     QCOMPARE(vorlek.text1()->text(), beforeWin + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.label2()->text(), counter);
-    QCOMPARE(vorlek.spoken(), u"Попыток : "_s + counter);
+    // The last word is the record, which carries the count: a second line at once would take its place
+    // before a screen reader reads it.
+    QCOMPARE(vorlek.spoken(), u"Рекорд записан. Имя: Вася Попыток: "_s + recorded + u" Число: 1234"_s);
     QCOMPARE(vorlek.text2()->text(), QString());
     QVERIFY(CaretAtEndAndVisible(vorlek.text1()));
     QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());
