@@ -88,7 +88,7 @@ class Session:
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,
             "PATH": "/usr/bin:/bin",
-            "LC_ALL": "C.UTF-8",
+            "LC_ALL": os.environ.get("A11Y_LOCALE", "C.UTF-8"),
         }
 
     def __enter__(self):
