@@ -54,31 +54,28 @@ bool settled(qint64 changeTime)
     return false;
 }
 
-std::variant<KnownLog, FileError> knownWhole(const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd)
+// The log as it is now that it holds `content` whole (a load, a whole write), or `appended` at the end
+// of what `before` knew.
+std::variant<KnownLog, FileError> knownNow(
+    const LockedFile &file, QByteArrayView bytes, bool appended, const KnownLog &before, bool lacksLastLineEnd)
 {
     auto status = file.status();
     if (auto *error = std::get_if<FileError>(&status))
         return *error;
-    KnownLog known;
+    KnownLog known = appended ? before : KnownLog();
     known.status = std::get<FileStatus>(status);
     known.changeTimeSettled = settled(known.status.changeTime);
-    known.digest = LogDigest(content, 0);
-    known.pieceEnds = {qint64(content.size())};
+    known.digest = LogDigest(bytes, appended ? before.digest : 0);
+    if (!appended)
+        known.pieceEnds.clear();
+    known.pieceEnds.append(known.status.size);
     known.textLacksLastLineEnd = lacksLastLineEnd;
     return known;
 }
 
-std::variant<KnownLog, FileError> knownAppended(const LockedFile &file, KnownLog known, QByteArrayView appended)
+std::variant<KnownLog, FileError> knownWhole(const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd)
 {
-    auto status = file.status();
-    if (auto *error = std::get_if<FileError>(&status))
-        return *error;
-    known.status = std::get<FileStatus>(status);
-    known.changeTimeSettled = settled(known.status.changeTime);
-    known.digest = LogDigest(appended, known.digest);
-    known.pieceEnds.append(known.status.size);
-    known.textLacksLastLineEnd = true;
-    return known;
+    return knownNow(file, content, false, KnownLog(), lacksLastLineEnd);
 }
 
 std::variant<QByteArray, FileError> readWhole(const LockedFile &file, const FileStatus &status)
@@ -221,7 +218,7 @@ SavedRecords saveAdded(Opened &log, KnownLog &known, const QString &added)
         saved.error = appendJournaled(log.file, log.status, bytes);
         saved.written = !saved.error;
         if (saved.written) {
-            auto after = knownAppended(log.file, known, bytes);
+            auto after = knownNow(log.file, bytes, true, known, true);
             if (auto *error = std::get_if<FileError>(&after))
                 saved.error = *error;
             else

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/lockedfile.h"
 #include "platform/systemreason.h"
+#include "tests/support/asnobody.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/filecontent.h"
 
@@ -47,11 +48,6 @@ QStringList EntriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 LockWait NoWait()
 {
     LockWait wait;
@@ -67,21 +63,6 @@ LockedFile Opened(const QString &path, LockedFile::Access access, const LockWait
     return std::move(std::get<LockedFile>(result));
 }
 
-// Runs `body` in a child process as the unprivileged user nobody; its exit code, or -1 when the child
-// could not become that user.
-int AsNobody(const std::function<int()> &body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
-        return -1;
-    return WEXITSTATUS(status);
-}
 } // namespace
 
 class TestLockedFile : public QObject

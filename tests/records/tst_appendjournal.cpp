@@ -5,6 +5,7 @@
 #include "records/logcopies.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
+#include "tests/support/asnobody.h"
 #include "tests/support/filecontent.h"
 #include "tests/support/tempappfolder.h"
 
@@ -60,26 +61,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-// The body in a child process that runs as the unprivileged account nobody; its exit code, or -1.
-int AsNobody(const std::function<int()> &body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 using NoteMaker = std::function<QByteArray(const FileStatus &)>;
