@@ -53,6 +53,8 @@ enum class Kind {
     LinkToAFolder,
     FiftyMegabytes,
     EveryByteNoFinalLineEnd,
+    SparseTerabyte,
+    SparseTerabyteWhileOpen,
 };
 enum class Outcome { Recorded, LoadFails, SaveFails };
 
@@ -160,6 +162,7 @@ void TestHostileLogs::logIsShownOrReported_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QString>("reason"); // the system's reason in the message, for a failure
+    const QString tooLarge = u"слишком велик для окна рекордов"_s;
 
     struct Case {
         const char *name;
@@ -179,6 +182,8 @@ void TestHostileLogs::logIsShownOrReported_data()
         {"link to a folder", Kind::LinkToAFolder, Outcome::LoadFails, SystemReason(EISDIR)},
         {"50 MB", Kind::FiftyMegabytes, Outcome::Recorded, {}},
         {"every byte value, no final CR LF", Kind::EveryByteNoFinalLineEnd, Outcome::Recorded, {}},
+        {"a sparse terabyte", Kind::SparseTerabyte, Outcome::LoadFails, tooLarge},
+        {"a sparse terabyte once the window is open", Kind::SparseTerabyteWhileOpen, Outcome::SaveFails, tooLarge},
     };
     for (const auto &[program, title] :
         {std::pair {Program::Tessmir, "tessmir"}, std::pair {Program::Vorlek, "vorlek"}}) {
@@ -230,6 +235,14 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
     case Kind::EveryByteNoFinalLineEnd:
         folder.writeLog(AllByteValues());
         return AllByteValues();
+    case Kind::SparseTerabyte:
+        // What costs its maker 4 KB of disk, and would cost every other player a terabyte of memory.
+        folder.writeLog(plain);
+        ::truncate(QFile::encodeName(log).constData(), off_t(1) << 40);
+        return {};
+    case Kind::SparseTerabyteWhileOpen:
+        folder.writeLog(plain);
+        return plain;
     }
     return {};
 }
@@ -298,6 +311,8 @@ void TestHostileLogs::logIsShownOrReported()
         QVERIFY(QFile::remove(folder.logPath()));
         QVERIFY(QDir().mkpath(folder.logPath()));
     }
+    if (kind == Kind::SparseTerabyteWhileOpen)
+        QVERIFY(::truncate(QFile::encodeName(folder.logPath()).constData(), off_t(1) << 40) == 0);
 
     // A win.
     game.dialogs.answers = QStringList {Name};
@@ -329,6 +344,8 @@ void TestHostileLogs::logIsShownOrReported()
         QVERIFY2(QFileInfo(folder.logPath()).isSymLink(), "the save put a file in the place of the link");
     if (kind == Kind::FolderInItsPlace || kind == Kind::FolderInItsPlaceWhileOpen)
         QVERIFY(QFileInfo(folder.logPath()).isDir());
+    if (kind == Kind::SparseTerabyte || kind == Kind::SparseTerabyteWhileOpen)
+        QCOMPARE(QFileInfo(folder.logPath()).size(), qint64(1) << 40);
     const QStringList rek = QDir(folder.path() + u"/rek"_s)
                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(rek, QStringList {u"rek.log"_s});
