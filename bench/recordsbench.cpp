@@ -38,7 +38,6 @@
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
 #include "tests/support/bytevalues.h"
-#include "tests/support/savewholetext.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QApplication>
@@ -440,8 +439,17 @@ void addRecordFigures()
                 fatal(u"cannot write "_s + spare.logPath());
         }
         OverrideAppFolder(spare.path());
+        // The save of a window that loaded that log and whose player then set the whole text; the load
+        // is not timed.
+        LoadedRecords loaded = LoadRecords();
+        if (loaded.error)
+            fatal(u"LoadRecords failed"_s);
+        RecordsText whole;
+        whole.edited = [&text] {
+            return EditedText {text, text.size()};
+        };
         double start = NowMs();
-        if (SaveWholeText(text))
+        if (SaveRecords(loaded.known, whole).error)
             fatal(u"SaveRecords failed"_s);
         fileSaves.push_back(NowMs() - start);
         OverrideAppFolder(folder.path());

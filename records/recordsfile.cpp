@@ -39,12 +39,12 @@ bool extendsKnown(QByteArrayView bytes, const KnownLog &known)
     return digest == known.digest;
 }
 
-// Whether the system's clock has passed the change time, waiting a moment for it when the file was
-// written within the clock's last tick: a write of anyone's within that same tick would leave the
-// change time as it is.
-bool settled(qint64 changeTime)
+// Whether the system's clock has passed the change time: a write of anyone's within the clock's tick of
+// the last one would leave the change time as it is. With `wait`, it waits a moment for the tick to
+// pass, so that the next save may trust the change time and stay a plain append.
+bool settled(qint64 changeTime, bool wait)
 {
-    for (int tries = 0; tries < 50; ++tries) {
+    for (int tries = 0; tries < (wait ? 50 : 1); ++tries) {
         timespec now {};
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
         if (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime)
@@ -54,17 +54,19 @@ bool settled(qint64 changeTime)
     return false;
 }
 
-// The log as it is now that it holds `content` whole (a load, a whole write), or `appended` at the end
-// of what `before` knew.
-std::variant<KnownLog, FileError> knownNow(
-    const LockedFile &file, QByteArrayView bytes, bool appended, const KnownLog &before, bool lacksLastLineEnd)
+// The log as it is now that it holds `bytes` whole (a load, a whole write), or `bytes` appended to what
+// `before` knew. After a load or a win, the change time is waited for: the next win is then a plain
+// append. A whole write (a save of the player's edits) does not wait; a save that follows it then
+// compares the whole file once.
+std::variant<KnownLog, FileError> knownNow(const LockedFile &file, QByteArrayView bytes, bool appended,
+    const KnownLog &before, bool lacksLastLineEnd, bool waitForClock = true)
 {
     auto status = file.status();
     if (auto *error = std::get_if<FileError>(&status))
         return *error;
     KnownLog known = appended ? before : KnownLog();
     known.status = std::get<FileStatus>(status);
-    known.changeTimeSettled = settled(known.status.changeTime);
+    known.changeTimeSettled = settled(known.status.changeTime, waitForClock);
     known.digest = LogDigest(bytes, appended ? before.digest : 0);
     if (!appended)
         known.pieceEnds.clear();
@@ -73,9 +75,10 @@ std::variant<KnownLog, FileError> knownNow(
     return known;
 }
 
-std::variant<KnownLog, FileError> knownWhole(const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd)
+std::variant<KnownLog, FileError> knownWhole(
+    const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd, bool waitForClock = true)
 {
-    return knownNow(file, content, false, KnownLog(), lacksLastLineEnd);
+    return knownNow(file, content, false, KnownLog(), lacksLastLineEnd, waitForClock);
 }
 
 std::variant<QByteArray, FileError> readWhole(const LockedFile &file, const FileStatus &status)
@@ -263,10 +266,10 @@ SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
     const QByteArray &current = std::get<QByteArray>(read);
     const bool grown = extendsKnown(current, known);
     QString whole = edited.whole;
-    if (grown) {
+    if (grown)
         saved.grown = Cp1251::Decode(grownPart(current, known));
+    if (!saved.grown.isEmpty())
         whole.insert(std::clamp<qsizetype>(edited.lastRecordAt, 0, whole.size()), saved.grown);
-    }
     const QByteArray content = Cp1251::Encode(whole) + LineEnd.toByteArray();
     if (content.size() > MaxLogSize)
         return failed(tooLarge(log.file.filePath()));
@@ -275,7 +278,7 @@ SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
     saved.keptCopy = written.keptCopy;
     saved.written = !written.error || holds(log.file, content);
     if (saved.written) {
-        auto after = knownWhole(log.file, content, true);
+        auto after = knownWhole(log.file, content, true, false);
         if (auto *error = std::get_if<FileError>(&after); error && !saved.error)
             saved.error = *error;
         else if (!error)

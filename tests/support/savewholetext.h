@@ -5,19 +5,18 @@
 #include "records/recordsfile.h"
 
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
 // The whole log replaced by the text followed by one CR LF, whatever the file holds: the save of a
 // records window that was loaded from the file (when it can be read) and whose player then set the text.
-inline std::optional<FileError> SaveWholeText(QStringView text)
+inline std::optional<FileError> SaveWholeText(const QString &text)
 {
     LoadedRecords loaded = LoadRecords();
     KnownLog known = loaded.error ? KnownLog() : loaded.known;
     RecordsText records;
     records.edited = [text] {
-        return EditedText {text.toString(), text.size()};
+        return EditedText {text, text.size()};
     };
     return SaveRecords(known, records).error;
 }
