@@ -238,7 +238,8 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
     case Kind::SparseTerabyte:
         // What costs its maker 4 KB of disk, and would cost every other player a terabyte of memory.
         folder.writeLog(plain);
-        ::truncate(QFile::encodeName(log).constData(), off_t(1) << 40);
+        if (::truncate(QFile::encodeName(log).constData(), off_t(1) << 40) != 0)
+            qFatal("cannot make %s a sparse terabyte", qPrintable(log));
         return {};
     case Kind::SparseTerabyteWhileOpen:
         folder.writeLog(plain);
