@@ -250,7 +250,8 @@ void GridWindow::check()
     const CheckOutcome outcome = m_game.Check();
     m_label2->setText(m_game.AttemptsText());
     m_label2->setAccessibleName(attemptsCount(m_game));
-    if (!outcome.Hit)
+    // A hit says its count as its "ok" box opens; but a "KK" box comes first, and waits for the player.
+    if (!outcome.Hit || outcome.ShowKK)
         m_announcer->announce(attemptsReading(m_game));
     if (outcome.ShowKK)
         m_dialogs.ShowMessage(u"KK"_s);

@@ -425,13 +425,17 @@ void TestGridWindow::checkSequence()
     game.dialogs.answers = {u"Игрок"_s};
     QStringList shown;
     QList<QList<bool>> buttonsWithMessage;
-    // What a screen reader was told as the "ok" box opened.
+    // What a screen reader was told as the "ok" box opened, and as each "KK" box did: the count, which
+    // must not wait behind a box that waits for the player.
     QStringList spokenWithOk;
+    QStringList spokenWithKK;
     game.dialogs.onMessage = [&](const QString &text) {
         shown.append(game.counter() + u' ' + text);
         buttonsWithMessage.append(game.playButtonsEnabled());
         if (text == u"ok"_s)
             spokenWithOk.append(game.spoken());
+        if (text == u"KK"_s)
+            spokenWithKK.append(game.spoken() == u"Попыток: "_s + game.counter() ? u"count"_s : game.spoken());
     };
     QStringList countedAtPrompt;
     game.dialogs.onPrompt = [&](const QString &) {
@@ -465,6 +469,9 @@ void TestGridWindow::checkSequence()
     QCOMPARE(
         game.spoken(), won ? RecordAnnouncement(u"Игрок"_s, counter, u" Квадрат: "_s, std::int16_t(hidden)) : spoken);
     QCOMPARE(spokenWithOk, won ? QStringList {spoken} : QStringList());
+    const auto kkBoxes
+        = std::count_if(messages.cbegin(), messages.cend(), [](const QString &m) { return m.endsWith(u"KK"_s); });
+    QCOMPARE(spokenWithKK, QStringList(kkBoxes, u"count"_s));
 }
 
 void TestGridWindow::counterRowReadsOnce()
