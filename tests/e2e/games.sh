@@ -207,6 +207,9 @@ tessmir_move() {
     wait_until "$PATIENCE" cursor_on "$1" "$3" || fail "the cursor did not reach cell $3"
 }
 
+# cursor_or_box MAIN CELL: whether the cursor stands on CELL or one of tessmir's boxes is open.
+cursor_or_box() { cursor_on "$1" "$2" || [ -n "$(find_window tessmir)" ]; }
+
 # tessmir_check MAIN: presses "0к" and waits until the counter shows the new attempt. Prints the box
 # that the check opened, if any: the program creates it before it paints the new count.
 tessmir_check() {
@@ -226,7 +229,23 @@ tessmir_win() {
         for row in 0 1 2 3 4; do
             [ $((column % 2)) -eq 1 ] && row=$((4 - row))
             cell=$((column * 5 + row + 1))
-            if [ "$previous" -ne 0 ]; then
+            if [ "$previous" -eq 1 ]; then
+                # The first move: a "KK" box that the check of cell 1 opened after the count was shown
+                # (a slow program's box can reach the window manager late) blocks it, and is found.
+                press "$1" tessmir.down
+                wait_until "$PATIENCE" cursor_or_box "$1" "$cell" || fail "the cursor did not reach cell $cell"
+                box=$(find_window tessmir)
+                if [ -n "$box" ]; then
+                    note "cell 1 is hidden: KK, then ok"
+                    accept "$box"
+                    box=$(wait_dialog tessmir)
+                    note "won at cell 1, attempt 1"
+                    accept "$box"
+                    answer_prompt tessmir "$2"
+                    echo "1 1"
+                    return 0
+                fi
+            elif [ "$previous" -ne 0 ]; then
                 if [ $(((previous - 1) / 5)) -ne "$column" ]; then
                     tessmir_move "$1" right "$cell"
                 elif [ "$cell" -gt "$previous" ]; then
