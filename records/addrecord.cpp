@@ -20,7 +20,7 @@ QString RecordAnnouncement(
     const QString &name, const QString &attemptsText, const QString &detailLabel, std::int16_t value)
 {
     // The record line as it reads, without its line end and its labels' outer spaces.
-    return u"Рекорд записан."_s + RecordLine(name, attemptsText, detailLabel, value).mid(2).simplified().prepend(u' ');
+    return u"Рекорд записан. "_s + RecordLine(name, attemptsText, detailLabel, value).mid(2).simplified();
 }
 
 RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,

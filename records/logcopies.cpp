@@ -24,6 +24,14 @@ const QString UnfinishedSuffix = u".unfinished.log"_s;
 const QString CopySuffix = u".log"_s;
 const QString PartSuffix = u".part"_s;
 
+// When a copy was made, from its name (rek-2026-12-23-194512-2.log and the like, whatever the ending):
+// its date and time, and its number within the second, 1 for the first.
+std::pair<QString, int> madeAt(const QString &name)
+{
+    const QStringList parts = name.section(u'.', 0, 0).split(u'-');
+    return {parts.mid(0, 5).join(u'-'), parts.size() > 5 ? parts[5].toInt() : 1};
+}
+
 // rek-2026-12-23-194512.log, with -2, -3 ... after the copies of the same second, so that the names
 // tell the order in which the copies were made; an unfinished copy keeps clear of the name it will have
 // once finished.
@@ -32,8 +40,8 @@ QString freeName(const QString &folder, const QString &suffix)
     const QString stem = u"rek-"_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd-HHmmss"_s);
     int last = 0;
     for (const QString &name : QDir(folder).entryList({stem + u"*"_s}, QDir::Files | QDir::System | QDir::Hidden)) {
-        const QString rest = name.mid(stem.size());
-        last = std::max(last, rest.startsWith(u'-') ? rest.mid(1).section(u'.', 0, 0).toInt() : 1);
+        if (const auto [second, number] = madeAt(name); second == stem)
+            last = std::max(last, number);
     }
     const QString name = folder + u'/' + stem;
     return (last == 0 ? name : name + u'-' + QString::number(last + 1)) + suffix;
@@ -42,13 +50,6 @@ QString freeName(const QString &folder, const QString &suffix)
 // The copies that the folder keeps, newest first, beyond which the oldest are removed: a log changed
 // at every save would otherwise fill the player's home.
 constexpr int KeptCopies = 20;
-
-// When a copy was made: its date and time, and its number within the second (1 for the first).
-std::pair<QString, int> madeAt(const QString &name)
-{
-    const QStringList parts = name.chopped(CopySuffix.size()).split(u'-');
-    return {parts.mid(0, 5).join(u'-'), parts.size() > 5 ? parts[5].toInt() : 1};
-}
 
 void removeOldCopies(const QString &folder)
 {

@@ -44,41 +44,46 @@ bool extendsKnown(QByteArrayView bytes, const KnownLog &known)
 // pass, so that the next save may trust the change time and stay a plain append.
 bool settled(qint64 changeTime, bool wait)
 {
-    for (int tries = 0; tries < (wait ? 50 : 1); ++tries) {
+    for (int tries = 0;; ++tries) {
         timespec now {};
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
         if (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime)
             return true;
+        if (!wait || tries == 50)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
 }
 
-// The log as it is now that it holds `bytes` whole (a load, a whole write), or `bytes` appended to what
-// `before` knew. After a load or a win, the change time is waited for: the next win is then a plain
-// append. A whole write (a save of the player's edits) does not wait; a save that follows it then
-// compares the whole file once.
-std::variant<KnownLog, FileError> knownNow(const LockedFile &file, QByteArrayView bytes, bool appended,
-    const KnownLog &before, bool lacksLastLineEnd, bool waitForClock = true)
+// The log as it is now that it holds `bytes` after what `before` knew: appended to it, or, with an empty
+// `before`, the whole content (a load, a whole write). After a load or a win, the change time is waited
+// for: the next win is then a plain append. A whole write of the player's edits does not wait; a save
+// that follows it then compares the whole file once.
+std::variant<KnownLog, FileError> knownNow(const LockedFile &file, const KnownLog &before, QByteArrayView bytes,
+    bool lacksLastLineEnd, bool waitForClock = true)
 {
     auto status = file.status();
     if (auto *error = std::get_if<FileError>(&status))
         return *error;
-    KnownLog known = appended ? before : KnownLog();
+    KnownLog known = before;
     known.status = std::get<FileStatus>(status);
     known.changeTimeSettled = settled(known.status.changeTime, waitForClock);
-    known.digest = LogDigest(bytes, appended ? before.digest : 0);
-    if (!appended)
-        known.pieceEnds.clear();
+    known.digest = LogDigest(bytes, before.digest);
     known.pieceEnds.append(known.status.size);
     known.textLacksLastLineEnd = lacksLastLineEnd;
     return known;
 }
 
-std::variant<KnownLog, FileError> knownWhole(
-    const LockedFile &file, QByteArrayView content, bool lacksLastLineEnd, bool waitForClock = true)
+// The saved log becomes the window's known log; a failure to tell it is reported unless the save
+// reported one already.
+void know(SavedRecords &saved, KnownLog &known, std::variant<KnownLog, FileError> &&after)
 {
-    return knownNow(file, content, false, KnownLog(), lacksLastLineEnd, waitForClock);
+    if (auto *error = std::get_if<FileError>(&after)) {
+        if (!saved.error)
+            saved.error = *error;
+        return;
+    }
+    known = std::get<KnownLog>(std::move(after));
 }
 
 std::variant<QByteArray, FileError> readWhole(const LockedFile &file, const FileStatus &status)
@@ -117,19 +122,21 @@ std::variant<Opened, FileError> openForSave(const LockWait &wait)
     return Opened {std::move(file), std::get<FileStatus>(status), recovery.cleanupFailure};
 }
 
-std::optional<FileError> appendJournaled(LockedFile &file, const FileStatus &status, QByteArrayView bytes)
-{
-    const bool noted = AppendJournal::Begin(status, bytes);
-    std::optional<FileError> error = file.append(bytes);
-    if (noted)
-        AppendJournal::End(status.identity);
-    return error;
-}
-
 struct Written {
     std::optional<FileError> error;
     QString keptCopy;
+    // The append's note stays in the data folder, told once.
+    std::optional<FileError> cleanupFailure;
 };
+
+Written appendJournaled(LockedFile &file, const FileStatus &status, QByteArrayView bytes)
+{
+    const bool noted = AppendJournal::Begin(status, bytes);
+    Written written {file.append(bytes), QString(), std::nullopt};
+    if (noted)
+        written.cleanupFailure = AppendJournal::End(status.identity);
+    return written;
+}
 
 // Writes `content` over the file's current bytes `current`: only the new end when it extends them, by
 // rename where that keeps the file as it is, else in place, guarded by a copy until done. With
@@ -138,36 +145,36 @@ Written writeWhole(
     LockedFile &file, const FileStatus &status, const QByteArray &current, const QByteArray &content, bool keepCopy)
 {
     if (content.startsWith(current))
-        return {appendJournaled(file, status, QByteArrayView(content).sliced(current.size())), QString()};
+        return appendJournaled(file, status, QByteArrayView(content).sliced(current.size()));
     keepCopy = keepCopy && !current.isEmpty();
     QString kept;
     if (file.mayReplace()) {
         if (keepCopy) {
             auto copy = LogCopies::Keep(current, false);
             if (auto *error = std::get_if<FileError>(&copy))
-                return {*error, QString()};
+                return {*error, QString(), std::nullopt};
             kept = std::get<QString>(copy);
         }
         auto replaced = file.replace(content);
         if (auto *error = std::get_if<FileError>(&replaced))
-            return {*error, kept};
+            return {*error, kept, std::nullopt};
         if (std::get<LockedFile::Replacement>(replaced) == LockedFile::Replacement::Done)
-            return {std::nullopt, kept};
+            return {std::nullopt, kept, std::nullopt};
         // The folder refused the new file: written in place, and the copy made already is the one named.
     }
     auto guard = LogCopies::Keep(current, true);
     if (auto *error = std::get_if<FileError>(&guard))
-        return {*error, kept};
+        return {*error, kept, std::nullopt};
     const QString unfinished = std::get<QString>(guard);
     if (auto error = file.overwrite(content)) {
         // The old content back in place; failing that, the guard says where it is.
         if (file.overwrite(current))
-            return {error, LogCopies::Finish(unfinished, true)};
+            return {error, LogCopies::Finish(unfinished, true), std::nullopt};
         LogCopies::Finish(unfinished, false);
-        return {error, kept};
+        return {error, kept, std::nullopt};
     }
     const QString guardKept = LogCopies::Finish(unfinished, keepCopy && kept.isEmpty());
-    return {std::nullopt, kept.isEmpty() ? guardKept : kept};
+    return {std::nullopt, kept.isEmpty() ? guardKept : kept, std::nullopt};
 }
 
 // Whether the file holds `content` whole after a write that reported a failure: a failure of the
@@ -209,49 +216,38 @@ QByteArray appendedBytes(const QString &added, bool sharesLastLineEnd)
 // A window whose player changed nothing: its records go at the end of the file as it is now.
 SavedRecords saveAdded(Opened &log, KnownLog &known, const QString &added)
 {
-    SavedRecords saved;
+    // When only this window wrote since, the file is as it knows it and nothing of it need be read.
     const bool untouched = known.isKnown() && known.changeTimeSettled && log.status.identity == known.status.identity
         && log.status.size == known.status.size && log.status.changeTime == known.status.changeTime;
+    QByteArray current;
+    if (!untouched) {
+        auto read = readWhole(log.file, log.status);
+        if (auto *error = std::get_if<FileError>(&read))
+            return failed(*error);
+        current = std::get<QByteArray>(std::move(read));
+    }
+    const bool sharesLastLineEnd = known.textLacksLastLineEnd && (untouched || current.endsWith(LineEnd));
+    const QByteArray bytes = appendedBytes(added, sharesLastLineEnd);
+    if (log.status.size + bytes.size() > MaxLogSize)
+        return failed(tooLarge(log.file.filePath()));
+    // A failed append is cut back: the file then holds none of the records.
+    const Written written = appendJournaled(log.file, log.status, bytes);
+    SavedRecords saved;
+    saved.error = written.error;
+    saved.cleanupFailure = written.cleanupFailure;
+    saved.written = !written.error;
+    if (!saved.written)
+        return saved;
     if (untouched) {
-        // Only this window wrote since: the file is as it knows it, and only the new bytes are needed.
-        const QByteArray bytes = appendedBytes(added, known.textLacksLastLineEnd);
-        if (log.status.size + bytes.size() > MaxLogSize)
-            return failed(tooLarge(log.file.filePath()));
-        // A failed append is cut back: the file then holds none of the records.
-        saved.error = appendJournaled(log.file, log.status, bytes);
-        saved.written = !saved.error;
-        if (saved.written) {
-            auto after = knownNow(log.file, bytes, true, known, true);
-            if (auto *error = std::get_if<FileError>(&after))
-                saved.error = *error;
-            else
-                known = std::get<KnownLog>(after);
-        }
+        know(saved, known, knownNow(log.file, known, bytes, true));
         return saved;
     }
-    auto read = readWhole(log.file, log.status);
-    if (auto *error = std::get_if<FileError>(&read))
-        return failed(*error);
-    const QByteArray &current = std::get<QByteArray>(read);
-    const bool grown = extendsKnown(current, known);
-    const bool sharesLastLineEnd = known.textLacksLastLineEnd && current.endsWith(LineEnd);
-    const QByteArray bytes = appendedBytes(added, sharesLastLineEnd);
-    if (current.size() + bytes.size() > MaxLogSize)
-        return failed(tooLarge(log.file.filePath()));
-    saved.error = appendJournaled(log.file, log.status, bytes);
-    if (saved.error)
-        return saved;
-    saved.written = true;
     const QByteArray content = current + bytes;
-    if (grown)
+    if (extendsKnown(current, known))
         saved.grown = Cp1251::Decode(grownPart(current, known));
     else
         saved.reloaded = Cp1251::Decode(QByteArrayView(content).chopped(LineEnd.size()));
-    auto after = knownWhole(log.file, content, true);
-    if (auto *error = std::get_if<FileError>(&after))
-        saved.error = *error;
-    else
-        known = std::get<KnownLog>(after);
+    know(saved, known, knownNow(log.file, KnownLog(), content, true));
     return saved;
 }
 
@@ -276,14 +272,10 @@ SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
     const Written written = writeWhole(log.file, log.status, current, content, !grown);
     saved.error = written.error;
     saved.keptCopy = written.keptCopy;
+    saved.cleanupFailure = written.cleanupFailure;
     saved.written = !written.error || holds(log.file, content);
-    if (saved.written) {
-        auto after = knownWhole(log.file, content, true, false);
-        if (auto *error = std::get_if<FileError>(&after); error && !saved.error)
-            saved.error = *error;
-        else if (!error)
-            known = std::get<KnownLog>(after);
-    }
+    if (saved.written)
+        know(saved, known, knownNow(log.file, KnownLog(), content, true, false));
     return saved;
 }
 } // namespace
@@ -291,9 +283,13 @@ SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
 LoadedRecords LoadRecords(const LockWait &wait)
 {
     LoadedRecords loaded;
+    const auto failedWith = [&loaded](const FileError &error) {
+        loaded.error = error;
+        return loaded;
+    };
     auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
     if (auto *error = std::get_if<FileError>(&opened))
-        return {QString(), KnownLog(), *error, std::nullopt};
+        return failedWith(*error);
     auto status = std::get<LockedFile>(opened).status();
     // An append that a kill cut short is completed first, under the exclusive lock; a log that this
     // player may not write is read as it is.
@@ -306,22 +302,23 @@ LoadedRecords LoadRecords(const LockWait &wait)
         }
         opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
         if (auto *error = std::get_if<FileError>(&opened))
-            return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+            return failedWith(*error);
         status = std::get<LockedFile>(opened).status();
     }
     LockedFile &file = std::get<LockedFile>(opened);
     if (auto *error = std::get_if<FileError>(&status))
-        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+        return failedWith(*error);
     auto bytes = readWhole(file, std::get<FileStatus>(status));
     if (auto *error = std::get_if<FileError>(&bytes))
-        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
-    auto known = knownWhole(file, std::get<QByteArray>(bytes), false);
+        return failedWith(*error);
+    auto known = knownNow(file, KnownLog(), std::get<QByteArray>(bytes), false);
     if (auto *error = std::get_if<FileError>(&known))
-        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
+        return failedWith(*error);
     if (auto error = file.close())
-        return {QString(), KnownLog(), *error, loaded.cleanupFailure};
-    return {
-        Cp1251::Decode(std::get<QByteArray>(bytes)), std::get<KnownLog>(known), std::nullopt, loaded.cleanupFailure};
+        return failedWith(*error);
+    loaded.text = Cp1251::Decode(std::get<QByteArray>(bytes));
+    loaded.known = std::get<KnownLog>(std::move(known));
+    return loaded;
 }
 
 SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWait &wait)
@@ -335,7 +332,8 @@ SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWai
         saved.grown.clear();
         saved.reloaded.reset();
     }
-    saved.cleanupFailure = log.cleanupFailure;
+    if (!saved.cleanupFailure)
+        saved.cleanupFailure = log.cleanupFailure;
     if (auto error = log.file.close(); error && !saved.error)
         saved.error = *error;
     return saved;

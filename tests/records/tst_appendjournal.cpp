@@ -102,8 +102,9 @@ void TestAppendJournal::recover_data()
         << Old().left(5) << fitting(at, Appended().size(), Appended()) << Old().left(5);
     QTest::newRow("other bytes at the offset")
         << Old() + "X" << fitting(at, Appended().size(), Appended()) << Old() + "X";
-    QTest::newRow("another log's note") << Old() << NoteMaker([](const FileStatus &log) {
-        return Note(log.identity.device, log.identity.inode + 1, "16", 13, Appended());
+    // At this log's place, with every field fitting but the identity it names.
+    QTest::newRow("another log's note") << Old() << NoteMaker([at](const FileStatus &log) {
+        return Note(log.identity.device, log.identity.inode + 1, at, Appended().size(), Appended());
     }) << Old();
     QTest::newRow("note cut short") << Old() << fitting(at, Appended().size() + 5, Appended()) << Old();
     QTest::newRow("negative offset") << Old() << fitting("-16", Appended().size(), Appended()) << Old();
