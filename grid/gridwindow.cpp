@@ -285,7 +285,7 @@ void GridWindow::disableControls()
 
 void GridWindow::showRecords()
 {
-    m_records.show();
+    m_records.show(this);
 }
 
 void GridWindow::showAbout()

@@ -112,7 +112,7 @@ void NumberWindow::connectControls()
 {
     connect(m_command1, &QPushButton::clicked, this, &NumberWindow::guess);
     connect(m_command2, &QPushButton::clicked, this, &NumberWindow::newGame);
-    connect(m_command3, &QPushButton::clicked, this, [this] { m_records.show(); });
+    connect(m_command3, &QPushButton::clicked, this, [this] { m_records.show(this); });
     connect(m_command4, &QPushButton::clicked, this, &EndProgram);
 }
 

@@ -26,6 +26,12 @@ Announcer::Announcer(QWidget *window) : QWidget(window)
     hide();
 }
 
+void Announcer::announceFor(QWidget *widget, const QString &text)
+{
+    if (auto *announcer = widget ? widget->window()->findChild<Announcer *>() : nullptr)
+        announcer->announce(text);
+}
+
 void Announcer::announce(const QString &text)
 {
     setAccessibleName(text);

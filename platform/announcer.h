@@ -20,4 +20,8 @@ public:
 
     // The notification, named by the text, tells the screen reader that it shows.
     void announce(const QString &text);
+
+    // Says the text through the announcer of the widget's window, where it has one: how the parts that
+    // a window uses (the records) speak for it.
+    static void announceFor(QWidget *widget, const QString &text);
 };

@@ -51,8 +51,7 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     // hears the record, where the player's focus is.
     window->showInactive(command1.window());
     window->showEnd();
-    if (auto *announcer = command1.window()->findChild<Announcer *>())
-        announcer->announce(RecordAnnouncement(storableName, attemptsText, detailLabel, value));
+    Announcer::announceFor(&command1, RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
     // 6. While another program holds the log, the windows are repainted but take no input.

@@ -9,8 +9,6 @@
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
 
-#include <QApplication>
-
 #include <utility>
 
 RecordsWindowHolder::RecordsWindowHolder(const RecordsWindowSettings &settings, Dialogs &dialogs)
@@ -51,21 +49,14 @@ RecordsWindow *RecordsWindowHolder::obtain()
     return window;
 }
 
-bool RecordsWindowHolder::show()
+bool RecordsWindowHolder::show(QWidget *game)
 {
     RecordsWindow *window = obtain();
     if (!window)
         return false;
     window->show();
     // A screen reader hears which window came up, also where the window manager keeps the focus on the
-    // game: through the announcer of the program's main window.
-    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
-        if (topLevel == window)
-            continue;
-        if (auto *announcer = topLevel->findChild<Announcer *>()) {
-            announcer->announce(RecordsShownAnnouncement.toString());
-            break;
-        }
-    }
+    // game.
+    Announcer::announceFor(game, RecordsShownAnnouncement.toString());
     return true;
 }

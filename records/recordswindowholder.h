@@ -30,8 +30,9 @@ public:
     // The window, created hidden and loaded when it does not exist; nullptr when the log cannot be read.
     RecordsWindow *obtain();
 
-    // Makes the window visible, creating it first; false when the log cannot be read.
-    bool show();
+    // Makes the window visible, creating it first, and names it through the game's announcer; false when
+    // the log cannot be read.
+    bool show(QWidget *game = nullptr);
 
 private:
     RecordsWindowSettings m_settings;

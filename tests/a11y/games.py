@@ -4,7 +4,7 @@
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.
 
-from atspi import Atspi, answer_prompt, accept_box, control, controls, press, pump, text_of
+from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of
 from session import Failure, wait_until
 
 CAPTION = "Попыток"
@@ -166,6 +166,15 @@ class Vorlek:
             else:
                 raise Failure("the guess %d was answered %r" % (middle, line))
         raise Failure("the range is empty and no guess was right")
+
+
+def heard_record_with_main_active(client, game, record):
+    """Waits until the record was announced and the records window is up, with the game's main window
+    the one active: a records window that took the keyboard would take the keys meant for the game."""
+    wait_until("announcement of the record", lambda: record in client.spoken(), pump=pump)
+    records = game.program.window("Рекорды")
+    wait_until("the main window alone active after the win",
+               lambda: active(game.main) and not active(records), pump=pump)
 
 
 def open_records(program, main):

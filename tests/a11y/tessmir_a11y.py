@@ -10,7 +10,7 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Tessmir, cell_reading, counter_row
+from games import Tessmir, cell_reading, counter_row, heard_record_with_main_active
 
 
 def main(program):
@@ -67,11 +67,8 @@ def main(program):
 
         # Guards against a record that a screen reader passes over, and a records window that takes the
         # keyboard when it comes up after the win: nothing but the main window is active after it.
-        record = "Рекорд записан. Имя: Игрок Попыток: %d Квадрат: %d" % (attempts, cell)
-        wait_until("announcement of the record", lambda: record in client.spoken(), pump=atspi.pump)
-        records = tessmir.program.window("Рекорды")
-        wait_until("the main window alone active after the win",
-                   lambda: atspi.active(tessmir.main) and not atspi.active(records), pump=atspi.pump)
+        heard_record_with_main_active(
+            client, tessmir, "Рекорд записан. Имя: Игрок Попыток: %d Квадрат: %d" % (attempts, cell))
 
         # Guards against a new game that a screen reader does not hear, without the cursor's place or
         # the count that runs on.

@@ -10,7 +10,7 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, counter_row
+from games import Vorlek, counter_row, heard_record_with_main_active
 
 
 def main(program):
@@ -48,11 +48,8 @@ def main(program):
         # Guards against a record that a screen reader passes over, a records window that takes the
         # keyboard after the win, and "Рекорды" that says nothing of the window it shows.
         number, misses = vorlek.win("Игрок")
-        record = "Рекорд записан. Имя: Игрок Попыток: %d Число: %d" % (misses, number)
-        wait_until("announcement of the record", lambda: record in client.spoken(), pump=atspi.pump)
-        records = vorlek.program.window("Рекорды")
-        wait_until("the main window alone active after the win",
-                   lambda: atspi.active(vorlek.main) and not atspi.active(records), pump=atspi.pump)
+        heard_record_with_main_active(
+            client, vorlek, "Рекорд записан. Имя: Игрок Попыток: %d Число: %d" % (misses, number))
         heard = len(client.spoken())
         atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
         wait_until("announcement of the records window",

@@ -44,6 +44,21 @@ QByteArray Bytes(const QString &text)
 }
 } // namespace
 
+namespace
+{
+// The records box of the program's shown records window, with the keyboard and the caret at its end,
+// as the player starts to edit it; nullptr when it did not come up.
+ExactTextBox *ShownBoxAtItsEnd(StandInProgram &program)
+{
+    if (!program.holder.show() || !QTest::qWaitForWindowExposed(program.holder.existing()))
+        return nullptr;
+    ExactTextBox *box = program.holder.existing()->Text1();
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    return box;
+}
+} // namespace
+
 class TestAddRecord : public QObject
 {
     Q_OBJECT
@@ -226,11 +241,8 @@ void TestAddRecord::editsGoWithTheNextRecord()
     // Guards against tessmir's edits of the records box lost at the next win, or a typed break not CR LF.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     StandInProgram program(EditableRecords);
-    QVERIFY(program.holder.show());
-    ExactTextBox *box = program.holder.existing()->Text1();
-    QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
-    box->setFocus();
-    box->moveCursor(QTextCursor::End);
+    ExactTextBox *box = ShownBoxAtItsEnd(program);
+    QVERIFY(box);
     QTest::keyClicks(box, u"bc"_s);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, u"d"_s);
@@ -590,7 +602,7 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
 
     // Shown on the player's asking, the window is named to the screen reader.
     QVERIFY(CloseByPlayer(window));
-    QVERIFY(program.holder.show());
+    QVERIFY(program.holder.show(&game));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
 }
@@ -604,11 +616,8 @@ void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
         old += Bytes(RecordLine(u"Игрок %1"_s.arg(n), u"1"_s, SquareLabel, 1));
     const TempAppFolder folder(old);
     StandInProgram program(EditableRecords);
-    QVERIFY(program.holder.show());
-    ExactTextBox *box = program.holder.existing()->Text1();
-    QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
-    box->setFocus();
-    box->moveCursor(QTextCursor::End);
+    ExactTextBox *box = ShownBoxAtItsEnd(program);
+    QVERIFY(box);
     QTest::keyClicks(box, u"!"_s);
 
     QByteArray changed = old;
