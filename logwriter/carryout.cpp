@@ -1,0 +1,189 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
+#include "logwriter/carryout.h"
+
+#include "logwriter/appendjournal.h"
+#include "logwriter/currentlog.h"
+#include "logwriter/fileio.h"
+#include "logwriter/folderlock.h"
+#include "logwriter/logdigest.h"
+#include "logwriter/scorecopies.h"
+#include "logwriter/scorefolder.h"
+#include "logwriter/wholewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace LogWriter
+{
+namespace
+{
+struct WrittenLog {
+    LogState state;
+    std::optional<CachedLog> cache;
+    std::vector<Copy> copies;
+};
+
+using Result = std::variant<WrittenLog, Refused>;
+
+Result written(const std::variant<LogAfterWrite, Refused> &after, std::vector<Copy> copies = {})
+{
+    if (const auto *refused = std::get_if<Refused>(&after))
+        return *refused;
+    const auto &log = std::get<LogAfterWrite>(after);
+    return WrittenLog {log.state, log.cache, std::move(copies)};
+}
+
+// The bytes at the log's end, with the journal note synced first. When the write or its sync fails, the
+// log is cut back to where it was; when that fails too, the bytes stand or the note completes them at
+// the next run, so that the request counts as written.
+Result appendInPlace(const FolderLock &lock, WriterState &state, const CurrentLog &log, const Request &request)
+{
+    const LogState &before = *log.state;
+    state.journal = JournalNote {request.id, before.device, before.inode, before.size, before.digest, request.bytes};
+    if (auto error = lock.write(state, Durability::Synced)) {
+        state.journal.reset();
+        return Refused {Refusal::Io, *error};
+    }
+    const int fd = log.file.fd();
+    std::optional<int> error = WriteAt(fd, request.bytes, before.size);
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    const std::uint64_t digest = LogDigest(request.bytes, before.digest);
+    if (!error) {
+        state.journal.reset();
+        return written(StateAfterWrite(fd, digest));
+    }
+    if (::ftruncate(fd, before.size) == 0) {
+        state.journal.reset();
+        if (!lock.write(state, Durability::Synced))
+            return Refused {Refusal::Io, *error};
+    }
+    return WrittenLog {LogState {before.device, before.inode, before.size + std::int64_t(request.bytes.size()), digest},
+        std::nullopt, {}};
+}
+
+// Where a trim cuts the log: just after the first CR LF from which the rest is at most `keep` bytes, or
+// at its end when there is none.
+std::variant<off_t, int> trimPoint(int fd, off_t size, off_t keep)
+{
+    const off_t from = std::max<off_t>(0, size - keep - 2);
+    const auto tail = ReadAt(fd, from, std::size_t(size - from));
+    if (const int *error = std::get_if<int>(&tail))
+        return *error;
+    const std::string &bytes = std::get<std::string>(tail);
+    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) {
+        if (size - (from + off_t(at) + 2) <= keep)
+            return from + off_t(at) + 2;
+    }
+    return size;
+}
+
+// The log would pass the limit: its oldest whole lines go to a copy, and the log keeps its newest lines
+// within half the limit, then the bytes.
+Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Request &request)
+{
+    const off_t size = log.state->size;
+    const off_t keep = std::min<off_t>(MaxLogSize / 2, MaxLogSize - off_t(request.bytes.size()));
+    const auto cut = trimPoint(log.file.fd(), size, keep);
+    if (const int *error = std::get_if<int>(&cut))
+        return Refused {Refusal::Io, *error};
+    const off_t at = std::get<off_t>(cut);
+    const auto kept = ReadAt(log.file.fd(), at, std::size_t(size - at));
+    if (const int *error = std::get_if<int>(&kept))
+        return Refused {Refusal::Io, *error};
+
+    const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, at);
+    if (const auto *refused = std::get_if<Refused>(&copy))
+        return *refused;
+    const auto rewritten = WriteWhole(folder, true, NewContent {log.file.fd(), at, size - at, request.bytes});
+    if (const auto *refused = std::get_if<Refused>(&rewritten))
+        return *refused;
+    const std::uint64_t digest = LogDigest(request.bytes, LogDigest(std::get<std::string>(kept)));
+    return written(StateAfterWrite(std::get<FileHandle>(rewritten).fd(), digest),
+        {Copy {CopyKind::Trimmed, std::get<std::string>(copy)}});
+}
+
+// The log's whole new content; the old log is kept as a copy when it held anything that the new one
+// does not begin with.
+Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::string_view bytes)
+{
+    std::vector<Copy> copies;
+    if (log.state && log.state->size > 0
+        && (off_t(bytes.size()) < log.state->size
+            || LogDigest(bytes.substr(0, std::size_t(log.state->size))) != log.state->digest)) {
+        const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, log.state->size);
+        if (const auto *refused = std::get_if<Refused>(&copy))
+            return *refused;
+        copies.push_back(Copy {CopyKind::Replaced, std::get<std::string>(copy)});
+    }
+    const auto rewritten = WriteWhole(folder, log.state.has_value(), NewContent {-1, 0, 0, bytes});
+    if (const auto *refused = std::get_if<Refused>(&rewritten))
+        return *refused;
+    return written(StateAfterWrite(std::get<FileHandle>(rewritten).fd(), LogDigest(bytes)), std::move(copies));
+}
+
+Result write(const ScoreFolder &folder, const FolderLock &lock, WriterState &state, const CurrentLog &log,
+    const Request &request)
+{
+    if (off_t(request.bytes.size()) > MaxLogSize)
+        return Refused {Refusal::TooLarge, EFBIG};
+    if (request.operation == Operation::Whole || !log.state)
+        return replaceWhole(folder, log, request.bytes);
+    if (log.state->size + off_t(request.bytes.size()) > MaxLogSize)
+        return trimAndAppend(folder, log, request);
+    return appendInPlace(lock, state, log, request);
+}
+} // namespace
+
+Answer CarryOut(const Request &request, const ScoreFolder &folder)
+{
+    Answer answer;
+    answer.folder = folder.path();
+    auto refuse = [&answer](const Refused &refused) {
+        answer.outcome = Outcome::Refused;
+        answer.refusal = refused.reason;
+        answer.error = refused.error;
+        return answer;
+    };
+
+    const auto taken = FolderLock::Take(folder);
+    if (const auto *refused = std::get_if<Refused>(&taken))
+        return refuse(*refused);
+    const FolderLock &lock = std::get<FolderLock>(taken);
+    WriterState state = lock.read();
+    if (const auto refused = SettleJournal(folder, lock, state))
+        return refuse(*refused);
+    const auto current = OpenCurrentLog(folder, state.log);
+    if (const auto *refused = std::get_if<Refused>(&current))
+        return refuse(*refused);
+    const CurrentLog &log = std::get<CurrentLog>(current);
+    const WriterState found = state;
+    state.log = log.cache;
+
+    answer.log = log.state;
+    if (state.isDone(request.id) || request.known != log.state) {
+        // A retry of a request carried out already, or a game that has not seen the log as it is.
+        answer.outcome = state.isDone(request.id) && log.state ? Outcome::Written : Outcome::Changed;
+        if (state != found)
+            (void)lock.write(state, Durability::Unsynced);
+        return answer;
+    }
+
+    const Result result = write(folder, lock, state, log, request);
+    if (const auto *refused = std::get_if<Refused>(&result)) {
+        if (state != found)
+            (void)lock.write(state, Durability::Unsynced);
+        return refuse(*refused);
+    }
+    const WrittenLog &done = std::get<WrittenLog>(result);
+    state.markDone(request.id);
+    state.log = done.cache;
+    (void)lock.write(state, Durability::Unsynced);
+    answer.outcome = Outcome::Written;
+    answer.log = done.state;
+    answer.copies = done.copies;
+    return answer;
+}
+} // namespace LogWriter
