@@ -9,7 +9,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <QProcess>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -81,4 +87,34 @@ LogWriter::Request WriterFolder::RequestFor(
     LogWriter::Operation operation, const std::optional<LogWriter::LogState> &known, const QByteArray &bytes)
 {
     return LogWriter::Request {QRandomGenerator::global()->generate64(), known, operation, bytes.toStdString()};
+}
+
+bool WriterFolder::makeShared() const
+{
+    const group *games = ::getgrnam("games");
+    if (!games)
+        return false;
+    const auto own = [games](const QString &path, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), 0, games->gr_gid) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    for (const char *name : {"rek.log", "rek.lock", "rek.next"}) {
+        const int fd = ::open(
+            QFile::encodeName(scoreFile(QString::fromLatin1(name))).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    return own(program(), 02755) && own(scoreFolder(), 0775) && own(scoreFile(u"rek.log"_s), 0664)
+        && own(scoreFile(u"rek.lock"_s), 0660) && own(scoreFile(u"rek.next"_s), 0664);
+}
+
+bool WriterFolder::MakeAccount(const QString &name)
+{
+    if (::getpwnam(name.toLatin1().constData()))
+        return true;
+    return QProcess::execute(u"useradd"_s,
+               {u"--system"_s, u"--no-create-home"_s, u"--home-dir"_s, u"/nonexistent"_s, u"--shell"_s,
+                   u"/usr/sbin/nologin"_s, u"--user-group"_s, name})
+        == 0;
 }

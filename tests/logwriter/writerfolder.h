@@ -19,6 +19,10 @@ public:
     WriterFolder();
 
     bool isValid() const { return m_valid; }
+
+    // As root: the package's layout, the program root:games 2755, the score folder root:games 775 with
+    // root's log 664, lock 660 and spare 664. The program then runs set-group-id for every account.
+    bool makeShared() const;
     QString path() const { return m_dir.path(); }
     QString program() const;
     QString scoreFolder() const;
@@ -38,6 +42,9 @@ public:
     // A request as a game makes it, with a fresh id.
     static LogWriter::Request RequestFor(
         LogWriter::Operation operation, const std::optional<LogWriter::LogState> &known, const QByteArray &bytes);
+
+    // Makes the system account `name`, of no group but its own, when it is missing (as root).
+    static bool MakeAccount(const QString &name);
 
 private:
     QTemporaryDir m_dir;

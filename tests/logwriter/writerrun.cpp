@@ -65,7 +65,7 @@ WriterRun::WriterRun(const QString &program, const QByteArray &input, const QStr
 
 WriterRun::~WriterRun()
 {
-    if (m_pid > 0) {
+    if (m_pid > 0 && m_status < 0) {
         kill();
         finish();
     }
@@ -97,6 +97,17 @@ QByteArray WriterRun::finish(bool *exitedCleanly)
     if (exitedCleanly)
         *exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return answer.mid(m_filler);
+}
+
+bool WriterRun::hasEnded()
+{
+    if (m_status >= 0 || m_pid <= 0)
+        return true;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    m_status = status;
+    return true;
 }
 
 qint64 WriterRun::bytesReadBeforeAnswering() const

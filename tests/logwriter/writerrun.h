@@ -29,6 +29,8 @@ public:
     // Waits for the run's end; its answer, and whether it exited with 0.
     QByteArray finish(bool *exitedCleanly = nullptr);
     void kill();
+    // Whether the run has ended, without waiting.
+    bool hasEnded();
 
     // With Answering::HeldBack: waits until the writer writes its answer, and gives how many bytes it has
     // read from files and its standard input in all (the kernel's count, rchar); -1 when it cannot tell.
@@ -38,4 +40,5 @@ private:
     pid_t m_pid = -1;
     int m_answer = -1;
     qint64 m_filler = 0;
+    int m_status = -1;
 };
