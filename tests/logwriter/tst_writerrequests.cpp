@@ -161,7 +161,9 @@ void TestWriterRequests::requests()
         QCOMPARE(copyContent(folder, answer->copies[0].name), replaced);
         struct stat status {
         };
-        QVERIFY(::stat(QFile::encodeName(folder.scoreFile(folder.copies()[0])).constData(), &status) == 0);
+        QVERIFY(::stat(QFile::encodeName(folder.scoreFile(QString::fromStdString(answer->copies[0].name))).constData(),
+                    &status)
+            == 0);
         QCOMPARE(status.st_mode & 07777, mode_t(0644));
     }
 }
