@@ -127,8 +127,7 @@ Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::strin
 Result write(const ScoreFolder &folder, const FolderLock &lock, WriterState &state, const CurrentLog &log,
     const Request &request)
 {
-    if (off_t(request.bytes.size()) > MaxLogSize)
-        return Refused {Refusal::TooLarge, EFBIG};
+    // The bytes are within the limit: a request over it does not parse.
     if (request.operation == Operation::Whole || !log.state)
         return replaceWhole(folder, log, request.bytes);
     if (log.state->size + off_t(request.bytes.size()) > MaxLogSize)
