@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void overTheLimitTrimsTheOldestLines_data();
     void overTheLimitTrimsTheOldestLines();
     void appendOnALargeLogReadsNothing();
+    void failedWriteLeavesTheLog_data();
+    void failedWriteLeavesTheLog();
     void onlyTheNewestCopiesAreKept();
     void lockContentNotTheWritersIsDropped_data();
     void lockContentNotTheWritersIsDropped();
@@ -332,6 +335,50 @@ void TestWriterRequests::appendOnALargeLogReadsNothing()
     // A change of the log's mode changes its change time only.
     QVERIFY(::chmod(QFile::encodeName(folder.scoreFile(u"rek.log"_s)).constData(), 0664) == 0);
     QVERIFY(readBy("third\r\n") > 50'000'000);
+}
+
+void TestWriterRequests::failedWriteLeavesTheLog_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<qint64>("logSize");
+    QTest::addColumn<qint64>("bytesSize");
+    QTest::addColumn<qint64>("fileSizeLimit");
+
+    // The note of the append fits in the lock file; the log reaches the limit partway through the bytes.
+    QTest::newRow("append") << Operation::Append << qint64(100'000) << qint64(10'000) << qint64(105'000);
+    QTest::newRow("whole") << Operation::Whole << qint64(10'000) << qint64(100'000) << qint64(50'000);
+}
+
+void TestWriterRequests::failedWriteLeavesTheLog()
+{
+    // Guards against a save that fails partway (here a file size limit, as a full disk would) leaving a
+    // part of its bytes in the log, and against a refused append whose note a later save completes: a
+    // record reported as not saved must not be in the log, then or later.
+    QFETCH(Operation, operation);
+    QFETCH(qint64, logSize);
+    QFETCH(qint64, bytesSize);
+    QFETCH(qint64, fileSizeLimit);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = lines(logSize, 'a');
+    folder.writeLog(before);
+    const auto input = QByteArray::fromStdString(
+        FormatRequest(WriterFolder::RequestFor(operation, folder.logState(), lines(bytesSize, 'b'))));
+    WriterRun run(folder.program(), input, folder.path(), {}, WriterRun::Answering::Free, fileSizeLimit);
+    QVERIFY(run.started());
+    const QByteArray text = run.finish();
+    const auto answer = ParseAnswer(std::string_view(text.constData(), std::size_t(text.size())));
+    QVERIFY2(answer, text.constData());
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, Refusal::Io);
+    QCOMPARE(answer->error, EFBIG);
+    QCOMPARE(folder.log(), before);
+
+    const auto next = folder.run(WriterFolder::RequestFor(Operation::Append, folder.logState(), "Си 1\r\n"));
+    QVERIFY(next);
+    QCOMPARE(next->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), before + "Си 1\r\n");
 }
 
 void TestWriterRequests::onlyTheNewestCopiesAreKept()
