@@ -115,10 +115,12 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Req
 // does not begin with.
 Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::string_view bytes)
 {
+    // One pass of the digest over the new bytes: the part as long as the old log first, to compare.
+    const std::size_t oldSize = log.state ? std::size_t(log.state->size) : 0;
+    const std::uint64_t headDigest = LogDigest(bytes.substr(0, oldSize));
+    const std::uint64_t digest = LogDigest(bytes.substr(std::min(oldSize, bytes.size())), headDigest);
     std::vector<Copy> copies;
-    if (log.state && log.state->size > 0
-        && (off_t(bytes.size()) < log.state->size
-            || LogDigest(bytes.substr(0, std::size_t(log.state->size))) != log.state->digest)) {
+    if (oldSize > 0 && (bytes.size() < oldSize || headDigest != log.state->digest)) {
         const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, log.state->size);
         if (const auto *refused = std::get_if<Refused>(&copy))
             return *refused;
@@ -127,8 +129,7 @@ Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::strin
     const auto rewritten = WriteWhole(folder, log.state.has_value(), NewContent {-1, 0, 0, bytes});
     if (const auto *refused = std::get_if<Refused>(&rewritten))
         return *refused;
-    return written(
-        std::get<FileHandle>(rewritten).fd(), std::int64_t(bytes.size()), LogDigest(bytes), std::move(copies));
+    return written(std::get<FileHandle>(rewritten).fd(), std::int64_t(bytes.size()), digest, std::move(copies));
 }
 
 Result write(const ScoreFolder &folder, const FolderLock &lock, WriterState &state, const CurrentLog &log,

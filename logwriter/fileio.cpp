@@ -110,6 +110,8 @@ std::optional<int> WriteStream(int fd, std::string_view bytes)
 std::variant<std::string, int> ReadStream(int fd, std::size_t limit)
 {
     std::string bytes;
+    // Only the pages that the input fills are taken: the room is reserved, not touched.
+    bytes.reserve(limit + 1);
     char chunk[64 * 1024];
     while (bytes.size() <= limit) {
         const ssize_t read = ::read(fd, chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
