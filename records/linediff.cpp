@@ -57,8 +57,8 @@ public:
         }
         const std::optional<Point> middle = split(xoff, xlim, yoff, ylim, costLimit);
         // A point on the box's edge corner would split it into itself and nothing.
-        const bool inside = middle && middle->x >= xoff && middle->x <= xlim && middle->y >= yoff
-            && middle->y <= ylim && middle->x + middle->y > xoff + yoff && middle->x + middle->y < xlim + ylim;
+        const bool inside = middle && middle->x >= xoff && middle->x <= xlim && middle->y >= yoff && middle->y <= ylim
+            && middle->x + middle->y > xoff + yoff && middle->x + middle->y < xlim + ylim;
         if (!inside) {
             if (costLimit > 0)
                 return false;
@@ -198,8 +198,8 @@ QList<DiffHunk> Search::hunks(qsizetype offset) const
         }
         hunk.beforeEnd = i;
         hunk.afterEnd = j;
-        found.append({hunk.beforeBegin + offset, hunk.beforeEnd + offset, hunk.afterBegin + offset,
-                      hunk.afterEnd + offset});
+        found.append(
+            {hunk.beforeBegin + offset, hunk.beforeEnd + offset, hunk.afterBegin + offset, hunk.afterEnd + offset});
     }
     return found;
 }
@@ -213,8 +213,7 @@ QList<DiffHunk> DiffLines(std::span<const quint64> before, std::span<const quint
     while (head < n && head < m && before[std::size_t(head)] == after[std::size_t(head)])
         ++head;
     qsizetype tail = 0;
-    while (tail < n - head && tail < m - head
-           && before[std::size_t(n - 1 - tail)] == after[std::size_t(m - 1 - tail)])
+    while (tail < n - head && tail < m - head && before[std::size_t(n - 1 - tail)] == after[std::size_t(m - 1 - tail)])
         ++tail;
     const qsizetype xlim = n - tail;
     const qsizetype ylim = m - tail;
@@ -230,7 +229,7 @@ QList<DiffHunk> DiffLines(std::span<const quint64> before, std::span<const quint
     const qsizetype low = std::max(head - ylim - 1, -reach);
     const qsizetype high = std::min(xlim - head + 1, reach);
     Search search(before.subspan(std::size_t(head), std::size_t(xlim - head)),
-                  after.subspan(std::size_t(head), std::size_t(ylim - head)), low, high);
+        after.subspan(std::size_t(head), std::size_t(ylim - head)), low, high);
     if (!search.compare(0, xlim - head, 0, ylim - head, maxEdits / 2 + 1))
         return {whole};
     return search.hunks(head);

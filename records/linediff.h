@@ -26,5 +26,5 @@ inline constexpr qsizetype DefaultMaxEdits = 4096;
 // The hunks that turn `before` into `after`, lines compared by their digests, in order and with at least
 // one common line between two: the fewest lines removed and put in (Myers' O(ND) search in linear
 // space), after the common head and tail are set aside.
-QList<DiffHunk> DiffLines(std::span<const quint64> before, std::span<const quint64> after,
-                          qsizetype maxEdits = DefaultMaxEdits);
+QList<DiffHunk> DiffLines(
+    std::span<const quint64> before, std::span<const quint64> after, qsizetype maxEdits = DefaultMaxEdits);

@@ -18,8 +18,7 @@ namespace
 class Lines
 {
 public:
-    explicit Lines(QByteArrayView text)
-        : m_text(text)
+    explicit Lines(QByteArrayView text) : m_text(text)
     {
         m_starts.append(0);
         const char *const begin = text.data();
@@ -85,8 +84,7 @@ struct Insertion {
 // What one side did to the text as loaded, in order: the hunks that replaced lines, and those that only
 // put lines in.
 struct SideEdits {
-    SideEdits(const Lines &text, const QList<DiffHunk> &hunks)
-        : lines(text)
+    SideEdits(const Lines &text, const QList<DiffHunk> &hunks) : lines(text)
     {
         for (const DiffHunk &hunk : hunks) {
             if (hunk.beforeBegin < hunk.beforeEnd)
@@ -201,9 +199,7 @@ class Merge
 {
 public:
     Merge(qsizetype baseLines, const SideEdits &player, const SideEdits &others)
-        : m_baseLines(baseLines)
-        , m_player {&player}
-        , m_others {&others}
+        : m_baseLines(baseLines), m_player {&player}, m_others {&others}
     {
     }
 
@@ -290,7 +286,7 @@ private:
             for (qsizetype gap = overlap.begin + 1; gap < overlap.end; ++gap)
                 putInsertions(gap, othersWalk, playerWalk);
         } else if (sameLines(m_player.edits->lines, player.first, player.end, m_others.edits->lines, others.first,
-                             others.end)) {
+                       others.end)) {
             m_output.add(m_others.edits->lines, others.first, others.end);
         } else {
             const Cursor walked = putVersion(m_player, overlap.playerChangesEnd, m_others, overlap);

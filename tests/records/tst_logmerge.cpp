@@ -35,22 +35,22 @@ void TestLogMerge::merge_data()
     // A log as the games write it: each record starts with CR LF, the last line has none after it.
     QTest::newRow("edits apart") << lines("|a|b|c|d|e") << lines("|a|B|c|d|e|p") << lines("|a|b|c|D|e|o")
                                  << lines("|a|B|c|D|e|o|p") << false;
-    QTest::newRow("edits on adjacent lines") << lines("|a|b|c") << lines("|a|B|c") << lines("|a|b|C")
-                                             << lines("|a|B|C") << false;
+    QTest::newRow("edits on adjacent lines")
+        << lines("|a|b|c") << lines("|a|B|c") << lines("|a|b|C") << lines("|a|B|C") << false;
     QTest::newRow("the same line changed by both")
         << lines("|a|b|c") << lines("|a|B|c|p") << lines("|a|beta|c") << lines("|a|B|c|p") << true;
-    QTest::newRow("the same line changed alike") << lines("|a|b|c") << lines("|a|B|c") << lines("|a|B|c")
-                                                 << lines("|a|B|c") << false;
-    QTest::newRow("others appended") << lines("|a|b") << lines("|a|b|p") << lines("|a|b|o1|o2")
-                                     << lines("|a|b|o1|o2|p") << false;
-    QTest::newRow("others changed a line") << lines("|a|b|c") << lines("|a|b|c|p") << lines("|a|B|c")
-                                           << lines("|a|B|c|p") << false;
-    QTest::newRow("others removed a line") << lines("|a|b|c") << lines("|a|b|c|p") << lines("|a|c")
-                                           << lines("|a|c|p") << false;
+    QTest::newRow("the same line changed alike")
+        << lines("|a|b|c") << lines("|a|B|c") << lines("|a|B|c") << lines("|a|B|c") << false;
+    QTest::newRow("others appended") << lines("|a|b") << lines("|a|b|p") << lines("|a|b|o1|o2") << lines("|a|b|o1|o2|p")
+                                     << false;
+    QTest::newRow("others changed a line")
+        << lines("|a|b|c") << lines("|a|b|c|p") << lines("|a|B|c") << lines("|a|B|c|p") << false;
+    QTest::newRow("others removed a line")
+        << lines("|a|b|c") << lines("|a|b|c|p") << lines("|a|c") << lines("|a|c|p") << false;
     QTest::newRow("others removed a line the player changed")
         << lines("|a|b|c") << lines("|a|B|c") << lines("|a|c") << lines("|a|B|c") << true;
-    QTest::newRow("the player removed a line") << lines("|a|b|c") << lines("|a|c|p") << lines("|a|b|c|o")
-                                               << lines("|a|c|o|p") << false;
+    QTest::newRow("the player removed a line")
+        << lines("|a|b|c") << lines("|a|c|p") << lines("|a|b|c|o") << lines("|a|c|o|p") << false;
     QTest::newRow("the player removed a line others changed")
         << lines("|a|b|c") << lines("|a|c") << lines("|a|B|c") << lines("|a|c") << true;
     QTest::newRow("both removed lines, partly the same")
@@ -80,8 +80,7 @@ void TestLogMerge::merge_data()
     // second of which others did not touch.
     QTest::newRow("lone CR and LF inside lines")
         << lines("|a\rb|c\nd") << lines("|a\rB|c\nd|p") << lines("|a\rb|c\nD") << lines("|a\rB|c\nD|p") << false;
-    QTest::newRow("an empty text as loaded") << QByteArray() << lines("|p") << lines("|o") << lines("|o|p")
-                                             << false;
+    QTest::newRow("an empty text as loaded") << QByteArray() << lines("|p") << lines("|o") << lines("|o|p") << false;
 }
 
 void TestLogMerge::merge()
