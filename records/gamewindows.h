@@ -6,6 +6,7 @@
 #include "platform/messagedialogs.h"
 #include "platform/splitmixgenerator.h"
 #include "platform/systemclock.h"
+#include "records/maxlogsize.h"
 #include "records/recordswindowholder.h"
 #include "records/unfinishedrewrites.h"
 
@@ -54,6 +55,8 @@ int RunGame(char *programName, const QString &title, const QString &desktopFileI
     MessageDialogs dialogs;
     GameWindows<Window> game(clock, random, dialogs);
     dialogs.setOwner(&game.window);
+    // A name as long as the log may hold is taken whole.
+    dialogs.setLongestAnswer(int(MaxLogSize));
     QMetaObject::invokeMethod(
         &app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();

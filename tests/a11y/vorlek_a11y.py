@@ -10,7 +10,7 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, counter_row, heard_record_with_main_active
+from games import Vorlek, counter_row, heard_record_with_main_active, record_bytes
 
 
 def main(program):
@@ -46,10 +46,14 @@ def main(program):
                    lambda: client.spoken()[heard:] == ["Новая игра. Попыток : 0"], pump=atspi.pump)
 
         # Guards against a record that a screen reader passes over, a records window that takes the
-        # keyboard after the win, and "Рекорды" that says nothing of the window it shows.
-        number, misses = vorlek.win("Игрок")
+        # keyboard after the win, "Рекорды" that says nothing of the window it shows, and a name cut at
+        # the line edit's default of 32 767 characters.
+        name = "Игрок" + "я" * 33000
+        number, misses = vorlek.win(name)
         heard_record_with_main_active(
-            client, vorlek, "Рекорд записан. Имя: Игрок Попыток: %d Число: %d" % (misses, number))
+            client, vorlek, "Рекорд записан. Имя: %s Попыток: %d Число: %d" % (name, misses, number))
+        expect(session.log_bytes() == record_bytes(name, misses, " Число: ", number),
+               "the log holds %d bytes" % len(session.log_bytes()))
         heard = len(client.spoken())
         atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
         wait_until("announcement of the records window",
