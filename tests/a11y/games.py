@@ -4,8 +4,8 @@
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.
 
-from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of
-from session import Failure, wait_until
+from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of, walk
+from session import Failure, expect, wait_until
 
 CAPTION = "Попыток"
 
@@ -42,12 +42,44 @@ def record_bytes(name, attempts, detail, value):
     return ("\r\n Имя: %s Попыток: %s%s%d\r\n" % (name, attempts, detail, value)).encode("cp1251")
 
 
+def snapshot(program, window):
+    """What a press of one of the window's buttons could change: each control's role, name, enabled
+    state and text, and the program's windows."""
+    state = []
+    for accessible in walk(window):
+        role = accessible.get_role_name()
+        entry = [role, accessible.get_name(), accessible.get_state_set().contains(Atspi.StateType.ENABLED)]
+        if role == "text":
+            entry.append(text_of(accessible))
+        state.append(entry)
+    return state, sorted(w.get_name() for w in program.windows())
+
+
+def press_all_held(client, program, window):
+    """Presses every button of the window while a modal box holds it, as a switch or a screen reader
+    does, and waits until each press is over: one that acts clicks its button as it ends. Fails if
+    anything changed or was said."""
+    before = snapshot(program, window)
+    heard = len(client.spoken())
+    buttons = controls(window, "push button")
+    for button in buttons:
+        press(button)
+    wait_until("the end of the presses in '%s'" % window.get_name(),
+               lambda: not any(b.get_state_set().contains(Atspi.StateType.PRESSED) for b in buttons), pump=pump)
+    after = snapshot(program, window)
+    pump(0.05)
+    expect(after == before, "presses under a box changed %r into %r" % (before, after))
+    expect(client.spoken()[heard:] == [], "presses under a box said %r" % client.spoken()[heard:])
+
+
 class Tessmir:
     TITLE = "Игра tessmir"
     BOXES = "tessmir"
 
-    def __init__(self, program):
+    def __init__(self, program, client=None):
+        """With the client, every button of the main window is pressed while each box is open."""
         self.program = program
+        self.client = client
         self.main = program.window(self.TITLE)
         self.board = control(self.main, "image", "Поле")
         self.cursor = next(image for image in controls(self.main, "image")
@@ -100,6 +132,8 @@ class Tessmir:
         won = False
         while boxes:
             box = boxes[0]
+            if self.client:
+                press_all_held(self.client, self.program, self.main)
             if box.get_role_name() == "dialog" and controls(box, "text"):
                 answer_prompt(self.program, self.BOXES, name)
                 return True
@@ -117,8 +151,10 @@ class Vorlek:
     TITLE = "Falderon 2.1"
     BOXES = "vorlek"
 
-    def __init__(self, program):
+    def __init__(self, program, client=None):
+        """With the client, every button of the main window is pressed while the name prompt is open."""
         self.program = program
+        self.client = client
         self.main = program.window(self.TITLE)
         self.entry = control(self.main, "text", "Ваше число")
         self.transcript = control(self.main, "text", "Ход игры")
@@ -156,6 +192,8 @@ class Vorlek:
             middle = (low + high) // 2
             line = self.guess(str(middle))
             if line is None:
+                if self.client:
+                    press_all_held(self.client, self.program, self.main)
                 answer_prompt(self.program, self.BOXES, name)
                 return middle, misses
             misses += 1

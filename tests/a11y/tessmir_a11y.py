@@ -10,13 +10,13 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Tessmir, cell_reading, counter_row, heard_record_with_main_active
+from games import Tessmir, cell_reading, counter_row, heard_record_with_main_active, press_all_held
 
 
 def main(program):
     with Session([program]) as session:
         client = atspi.listened(session, "tessmir")
-        tessmir = Tessmir(client.program("tessmir"))
+        tessmir = Tessmir(client.program("tessmir"), client)
 
         # Guards against a cursor that a screen reader cannot find or that names no cell, a start that
         # does not say where the cursor stands, and a counter row that reads its caption twice, or the
@@ -76,6 +76,13 @@ def main(program):
         atspi.press(tessmir.button("Новая игра"))
         expected = "Новая игра. %s. Попыток: %d" % (cell_reading(cell), attempts)
         wait_until("announcement %r" % expected, lambda: expected in client.spoken()[heard:], pump=atspi.pump)
+
+        # Guards against a press through the bus that acts under the about box; the boxes of the game
+        # were pressed under as it was played.
+        atspi.press(tessmir.button("об игре"))
+        about = tessmir.program.window(Tessmir.BOXES)
+        press_all_held(client, tessmir.program, tessmir.main)
+        atspi.accept_box(tessmir.program, about)
     print("tessmir: the cursor, the board, the counter and the announcements read right")
 
 

@@ -16,7 +16,7 @@ from games import Vorlek, counter_row, heard_record_with_main_active, record_byt
 def main(program):
     with Session([program]) as session:
         client = atspi.listened(session, "vorlek")
-        vorlek = Vorlek(client.program("vorlek"))
+        vorlek = Vorlek(client.program("vorlek"), client)
 
         # Guards against a counter row that reads as a bare number, or as "Попыток : Попыток: 0".
         row = counter_row(vorlek.counter)

@@ -2,9 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/commandbutton.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
@@ -30,6 +35,8 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void heldEnterPressesOnce();
+    void accessiblePressAndModalBoxes_data();
+    void accessiblePressAndModalBoxes();
 };
 
 void TestCommandButton::keys_data()
@@ -90,6 +97,52 @@ void TestCommandButton::heldEnterPressesOnce()
     QTest::sendKeyEvent(QTest::Release, button, Qt::Key_Return, QString(), Qt::NoModifier);
     QCOMPARE(clicked.size(), 1);
     QVERIFY(window.keys.isEmpty());
+}
+
+void TestCommandButton::accessiblePressAndModalBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("no box") << u"none"_s << 1;
+    QTest::newRow("a box of another window open") << u"open"_s << 0;
+    QTest::newRow("the button in the modal box itself") << u"own"_s << 1;
+    QTest::newRow("the box closed between the press and the click") << u"closed after the press"_s << 0;
+    QTest::newRow("a box opened between the press and the click") << u"opened after the press"_s << 0;
+}
+
+void TestCommandButton::accessiblePressAndModalBoxes()
+{
+    // Guards against a screen reader's or a switch's press that acts in a window that a modal box of
+    // another window holds, as Qt lets it: at the press, at the delayed click, or across the two; and
+    // against a guard that also holds the box's own buttons.
+    QFETCH(QString, box);
+    QFETCH(int, clicks);
+
+    QWidget window;
+    window.resize(100, 50);
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(100, 50);
+    QPushButton *button = MakeCommandButton(box == u"own"_s ? static_cast<QWidget *>(&dialog) : &window,
+        u"Command1"_s, u"ОК"_s, {10, 10, 33, 25});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (box == u"open"_s || box == u"own"_s || box == u"closed after the press"_s) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+    QSignalSpy clicked(button, &QPushButton::clicked);
+
+    QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QVERIFY(button->isDown());
+    if (box == u"closed after the press"_s)
+        dialog.hide();
+    if (box == u"opened after the press"_s)
+        dialog.show();
+    QTRY_VERIFY(!button->isDown());
+    QCOMPARE(clicked.size(), clicks);
 }
 
 QTEST_MAIN(TestCommandButton)
