@@ -124,8 +124,8 @@ void TestCommandButton::accessiblePressAndModalBoxes()
     QDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.resize(100, 50);
-    QPushButton *button = MakeCommandButton(box == u"own"_s ? static_cast<QWidget *>(&dialog) : &window,
-        u"Command1"_s, u"ОК"_s, {10, 10, 33, 25});
+    QPushButton *button = MakeCommandButton(
+        box == u"own"_s ? static_cast<QWidget *>(&dialog) : &window, u"Command1"_s, u"ОК"_s, {10, 10, 33, 25});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (box == u"open"_s || box == u"own"_s || box == u"closed after the press"_s) {
