@@ -73,6 +73,14 @@ void RecordsWindow::appendRecord(const QString &line)
     });
 }
 
+void RecordsWindow::showActive()
+{
+    m_keysToGame.clear();
+    show();
+    raise();
+    activateWindow();
+}
+
 void RecordsWindow::showInactive(QWidget *game)
 {
     // A window that the player has open already stays as it is.
@@ -149,6 +157,17 @@ void RecordsWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         m_keysToGame.clear();
     QWidget::changeEvent(event);
+}
+
+void RecordsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as it closes a dialog; the text box leaves the key to it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)

@@ -13,7 +13,7 @@
 class ExactTextBox;
 
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
-// its text when the player closes it.
+// its text when the player closes it, by its close button or by Escape.
 //
 // It knows where in its text the part that the log held when it was loaded or last saved ends, and
 // whether the player has changed the text since (the document's modified flag, which only the player's
@@ -37,6 +37,9 @@ public:
     // A record at the end of the text. The player's undo history starts after it.
     void appendRecord(const QString &line);
 
+    // Shown, raised and active, as when the player asks for it: the keys are the window's.
+    void showActive();
+
     // Shown without taking the keyboard from the game's window. Where the window system activates every
     // new window all the same (Wayland's compositors, Qt's offscreen platform), the keys that reach this
     // window go on to the game until the player turns to it: a click in it, or a switch away and back.
@@ -53,6 +56,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

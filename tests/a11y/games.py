@@ -4,6 +4,8 @@
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.
 
+import subprocess
+
 from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of, walk
 from session import Failure, expect, wait_until
 
@@ -220,3 +222,24 @@ def open_records(program, main):
     press(control(main, "push button", "Рекорды"))
     return program.window("Рекорды")
 
+
+
+def x_command(session, *argv):
+    """One of the X tools (xdotool, wmctrl) on the session's display, as the player's keyboard and
+    window switcher."""
+    subprocess.run(argv, env=session.env, check=True, stdout=subprocess.DEVNULL)
+
+
+def records_come_when_asked(session, game):
+    """The "Рекорды" button, pressed while the records window is closed and again while it is open
+    behind the game, brings it up active each time; Escape closes it and gives the keyboard back to the
+    game, which runs on."""
+    records = open_records(game.program, game.main)
+    wait_until("the records window active", lambda: active(records) and not active(game.main), pump=pump)
+    x_command(session, "wmctrl", "-a", game.TITLE)
+    wait_until("the main window active again", lambda: active(game.main) and not active(records), pump=pump)
+    press(control(game.main, "push button", "Рекорды"))
+    wait_until("the open records window active again", lambda: active(records), pump=pump)
+    x_command(session, "xdotool", "key", "Escape")
+    game.program.wait_gone(records)
+    wait_until("the main window active after Escape", lambda: active(game.main), pump=pump)

@@ -10,7 +10,7 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, counter_row, heard_record_with_main_active, record_bytes
+from games import Vorlek, records_come_when_asked, counter_row, heard_record_with_main_active, record_bytes
 
 
 def main(program):
@@ -55,9 +55,17 @@ def main(program):
         expect(session.log_bytes() == record_bytes(name, misses, " Число: ", number),
                "the log holds %d bytes" % len(session.log_bytes()))
         heard = len(client.spoken())
-        atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
+        records_come_when_asked(session, vorlek)
         wait_until("announcement of the records window",
                    lambda: "Открыто окно «Рекорды»." in client.spoken()[heard:], pump=atspi.pump)
+
+        # Guards against a records window that "Рекорды" maps without the keyboard, so that Alt+F4 meant
+        # for it closes the game, one that a second press leaves behind the game, or one that Escape
+        # leaves open: the game plays on after it.
+        atspi.press(atspi.control(vorlek.main, "push button", "Новая игра"))
+        wait_until("a new game", lambda: vorlek.ok.get_state_set().contains(atspi.Atspi.StateType.ENABLED),
+                   pump=atspi.pump)
+        expect(vorlek.guess("0") == "0-Больше!", "the game did not answer after the records window")
     print("vorlek: the answers, the counter and the announcements read right")
 
 

@@ -575,7 +575,8 @@ void TestGridWindow::recordsControls_data()
 
 void TestGridWindow::recordsControls()
 {
-    // Guards against a records control that makes a second window, does not show it, or touches the game.
+    // Guards against a records control that makes a second window, does not show it, leaves the keyboard
+    // on the game, or touches the game.
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, won);
@@ -600,10 +601,15 @@ void TestGridWindow::recordsControls()
     QVERIFY(form2->isVisible());
     if (!won)
         QCOMPARE(form2->Text1()->text(), QString::fromLatin1(log));
+    // The window the player asked for takes the keyboard, also when it is open already.
+    QVERIFY(QTest::qWaitForWindowActive(form2));
+    game.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
 
     QTest::mouseClick(game.child(second), Qt::LeftButton);
     QCOMPARE(Form2Windows(), QList<RecordsWindow *> {form2});
     QVERIFY(form2->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form2));
 
     QCOMPARE(game.counter(), counter);
     QCOMPARE(game.cursor(), cursor);
