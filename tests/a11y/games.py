@@ -212,6 +212,7 @@ def heard_record_with_main_active(client, game, record):
     """Waits until the record was announced and the records window is up, with the game's main window
     the one active: a records window that took the keyboard would take the keys meant for the game."""
     wait_until("announcement of the record", lambda: record in client.spoken(), pump=pump)
+    expect(client.spoken()[-1] == record, "after the record was said %r" % client.spoken()[-3:])
     records = game.program.window("Рекорды")
     wait_until("the main window alone active after the win",
                lambda: active(game.main) and not active(records), pump=pump)

@@ -6,11 +6,13 @@ with the new count, the counter row reads "Попыток : N" once, a new game 
 "Попыток : 0" again, a win's record is announced while the main window stays active, and "Рекорды" says
 which window it shows."""
 
+import fcntl
+import os
 import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, records_come_when_asked, counter_row, heard_record_with_main_active, record_bytes
+from games import Vorlek, open_records, records_come_when_asked, counter_row, heard_record_with_main_active, record_bytes
 
 
 def main(program):
@@ -66,6 +68,30 @@ def main(program):
         wait_until("a new game", lambda: vorlek.ok.get_state_set().contains(atspi.Atspi.StateType.ENABLED),
                    pump=atspi.pump)
         expect(vorlek.guess("0") == "0-Больше!", "the game did not answer after the records window")
+
+        # Guards against a record said as recorded when another program kept the log and the save
+        # failed: the box tells the failure first, then the record is said as not saved, with the reason
+        # the box gave.
+        # The records window is open, read before the other program takes the log.
+        open_records(vorlek.program, vorlek.main)
+        with open(os.path.join(session.app, "rek", "rek.log"), "rb") as log:
+            fcntl.flock(log, fcntl.LOCK_EX)
+            heard = len(client.spoken())
+            number, misses = vorlek.win("Вася")
+            box = vorlek.program.window(Vorlek.BOXES)
+            text = " ".join(atspi.labels(box))
+            expect("запись не сохранена" in text, "the box after the failed save says %r" % text)
+            expect(not any(line.startswith("Рекорд") for line in client.spoken()[heard:]),
+                   "while the box is open, it was said %r" % client.spoken()[heard:])
+            atspi.accept_box(vorlek.program, box)
+        # The guess "0" of the game before counts too.
+        record = "Имя: Вася Попыток: %d Число: %d" % (misses + 1, number)
+        said = wait_until("announcement of the record not saved",
+                          lambda: next((line for line in client.spoken()[heard:] if line.startswith("Рекорд")), None),
+                          pump=atspi.pump)
+        reason = said[len("Рекорд не записан в файл рекордов: "):-len(". " + record)]
+        expect(said.startswith("Рекорд не записан в файл рекордов: ") and said.endswith(". " + record)
+               and reason and reason in " ".join(text.split()), "after the failed save it was said %r" % said)
     print("vorlek: the answers, the counter and the announcements read right")
 
 

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void newRecordIsInView_data();
     void newRecordIsInView();
     void recordIsSpokenAndTheGameKeepsTheKeyboard();
+    void recordIsSaidOnceTheSaveEnds_data();
+    void recordIsSaidOnceTheSaveEnds();
     void editedBoxKeepsADeepChangeAsACopy();
 };
 
@@ -605,6 +608,65 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     QVERIFY(program.holder.show(&game));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
+}
+
+void TestAddRecord::recordIsSaidOnceTheSaveEnds_data()
+{
+    QTest::addColumn<bool>("released"); // the other program lets the log go while the save waits
+
+    QTest::newRow("saved once the other program lets the log go") << true;
+    QTest::newRow("not saved: the other program keeps the log") << false;
+}
+
+void TestAddRecord::recordIsSaidOnceTheSaveEnds()
+{
+    // Guards against a record said as recorded before the save, or after a save that failed, where the
+    // box says it was not; and against a refusal said without its reason.
+    QFETCH(bool, released);
+
+    const TempAppFolder folder(QByteArray("\r\n"));
+    StandInProgram program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QWidget game;
+    auto *command1 = new QPushButton(u">"_s, &game);
+    auto *announcer = new Announcer(&game);
+    const auto said = [announcer] {
+        return QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+    };
+    const QString found = u"Квадрат найден!"_s;
+    announcer->announce(found);
+    QVERIFY(program.holder.obtain());
+
+    std::optional<std::variant<LockedFile, FileError>> other
+        = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
+    QVERIFY(std::holds_alternative<LockedFile>(*other));
+    QString heardWhileWaiting;
+    // The first event that the save lets through while it waits for the lock.
+    QTimer::singleShot(0, &game, [&] {
+        heardWhileWaiting = said();
+        if (released)
+            other.reset();
+    });
+    QString heardAtBox;
+    program.dialogs.onMessage = [&](const QString &) {
+        heardAtBox = said();
+    };
+
+    const RecordEntry entry = AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12);
+    QCOMPARE(heardWhileWaiting, found);
+    const QString record = u"Имя: Игрок Попыток: 7 Квадрат: 12"_s;
+    if (released) {
+        QCOMPARE(entry, RecordEntry::Saved);
+        QVERIFY(program.dialogs.messages.isEmpty());
+        QCOMPARE(said(), u"Рекорд записан. "_s + record);
+    } else {
+        QCOMPARE(entry, RecordEntry::NotSaved);
+        QCOMPARE(program.dialogs.messages.size(), 1);
+        QCOMPARE(heardAtBox, found);
+        QVERIFY2(said().startsWith(u"Рекорд не записан в файл рекордов: "_s) && said().endsWith(u". "_s + record)
+                && said().contains(SystemReason(EWOULDBLOCK)),
+            qPrintable(said()));
+    }
 }
 
 void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
