@@ -10,8 +10,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -71,6 +73,8 @@ void RecordsWindow::appendRecord(const QString &line)
         m_lastRecordStart = m_text1->documentEnd();
         m_text1->appendText(line);
     });
+    // A record starts with its line end, one paragraph break in the document.
+    m_recordCaret = m_lastRecordStart + (line.startsWith(u"\r\n"_s) ? 1 : 0);
 }
 
 void RecordsWindow::showActive()
@@ -96,6 +100,13 @@ void RecordsWindow::showInactive(QWidget *game)
 
 void RecordsWindow::showEnd()
 {
+    if (m_recordCaret) {
+        // The caret stays there as the save puts others' records in before it.
+        QTextCursor caret = m_text1->textCursor();
+        caret.setPosition(std::min(*m_recordCaret, m_text1->documentEnd()));
+        m_text1->setTextCursor(caret);
+        m_recordCaret.reset();
+    }
     QScrollBar *bar = m_text1->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

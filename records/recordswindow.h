@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class ExactTextBox;
 
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
@@ -45,7 +47,9 @@ public:
     // window go on to the game until the player turns to it: a click in it, or a switch away and back.
     void showInactive(QWidget *game);
 
-    // The view at the end of the text, where the newest record is.
+    // The view at the end of the text, where the newest record is; after a record was appended, the
+    // caret at the start of the record's line, so that the keyboard and a screen reader are where the
+    // eye is.
     void showEnd();
 
     // Stores the new records in the log (the whole text, when the player has changed it), then shows what
@@ -77,4 +81,6 @@ private:
     // Where in the document the known text ends, and where the last record starts.
     int m_knownEnd = 0;
     int m_lastRecordStart = 0;
+    // Where the caret goes at the next showEnd(): the start of the line of the record just appended.
+    std::optional<int> m_recordCaret;
 };

@@ -209,13 +209,20 @@ class Vorlek:
 
 
 def heard_record_with_main_active(client, game, record):
-    """Waits until the record was announced and the records window is up, with the game's main window
-    the one active: a records window that took the keyboard would take the keys meant for the game."""
+    """Waits until the record was announced, as the last thing said, and the records window is up, with
+    the game's main window the one active: a records window that took the keyboard would take the keys
+    meant for the game; its caret stands at the start of the record."""
     wait_until("announcement of the record", lambda: record in client.spoken(), pump=pump)
     expect(client.spoken()[-1] == record, "after the record was said %r" % client.spoken()[-3:])
     records = game.program.window("Рекорды")
     wait_until("the main window alone active after the win",
                lambda: active(game.main) and not active(records), pump=pump)
+    # The caret at the start of the record's line, where the view is, not at the top of the log. The
+    # box shows a line longer than a paragraph as several.
+    box = control(records, "text")
+    after_caret = text_of(box)[box.get_caret_offset():].replace("\n", "")
+    line = " " + record[len("Рекорд записан. "):]
+    expect(after_caret.startswith(line), "the records window's caret is before %r" % after_caret[:60])
 
 
 def open_records(program, main):

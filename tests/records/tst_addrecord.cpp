@@ -537,15 +537,19 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
 void TestAddRecord::newRecordIsInView_data()
 {
     QTest::addColumn<bool>("openBefore");
-    QTest::newRow("records window made for the win") << false;
-    QTest::newRow("records window open at the top") << true;
+    QTest::addColumn<bool>("othersWrote"); // another game appended to the log while the prompt was open
+    QTest::newRow("records window made for the win") << false << false;
+    QTest::newRow("records window open at the top") << true << false;
+    QTest::newRow("others' records put in before the new one") << true << true;
 }
 
 void TestAddRecord::newRecordIsInView()
 {
     // Guards against a win that leaves a long log's records box at its top, so that the player never sees
-    // the record just made, and against a load that scrolls.
+    // the record just made, against a load that scrolls, and against a caret left at the top, so that
+    // the keyboard and a screen reader are far from the record the eye sees.
     QFETCH(bool, openBefore);
+    QFETCH(bool, othersWrote);
     QByteArray old;
     for (int n = 0; n < 300; ++n)
         old += Bytes(RecordLine(u"p%1"_s.arg(n), u"1"_s, SquareLabel, 1));
@@ -558,6 +562,13 @@ void TestAddRecord::newRecordIsInView()
         QCOMPARE(program.holder.existing()->Text1()->textCursor().position(), 0);
     }
     program.dialogs.answers = QStringList {u"последний"_s};
+    if (othersWrote) {
+        program.dialogs.onPrompt = [&folder](const QString &) {
+            QFile log(folder.logPath());
+            QVERIFY(log.open(QIODevice::Append));
+            log.write(Bytes(RecordLine(u"чужой"_s, u"2"_s, SquareLabel, 2) + u"\r\n"_s));
+        };
+    }
     QVERIFY(program.win(u"9"_s, 9));
 
     RecordsWindow *window = program.holder.existing();
@@ -565,7 +576,12 @@ void TestAddRecord::newRecordIsInView()
     ExactTextBox *box = window->Text1();
     QTextCursor last(box->document()->lastBlock());
     QVERIFY(last.block().text().contains(u"последний"_s));
+    QCOMPARE(
+        box->document()->findBlock(last.position()).previous().previous().text().contains(u"чужой"_s), othersWrote);
     QTRY_VERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
+    QCOMPARE(box->textCursor().position(), last.block().position());
+    QVERIFY(!box->textCursor().hasSelection());
+    QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
 }
 
 void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
