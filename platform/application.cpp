@@ -39,6 +39,14 @@ void IgnoreFileSizeSignal()
 #endif
 }
 
+void KeepAccessibilityBridgeOn()
+{
+    // Qt's own switch for this, read once the accessibility bus appears on the session bus.
+    static constexpr char AlwaysOn[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
+    if (!qEnvironmentVariableIsSet(AlwaysOn))
+        qputenv(AlwaysOn, "1");
+}
+
 void ShowMainWindow(QWidget *window, QWidget *firstControl)
 {
     window->show();
