@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/application.h"
 
+#include "platform/focusringstyle.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
 #include <QWidget>
 
@@ -23,6 +26,8 @@ void SetUpApplication(QApplication &app, const QString &title, const QString &de
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
+    // The desktop's style, with a focus ring that stands out under any palette.
+    QApplication::setStyle(new FocusRingStyle(QApplication::style()->name()));
     auto *translator = new QTranslator(&app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, folder))

@@ -9,7 +9,8 @@ class QWidget;
 
 // Names the application (the title of its message boxes), ties its windows to its desktop file, whose
 // id (the file's name without ".desktop") a Wayland compositor takes as the windows' app id to find the
-// program's name and icon, and makes Qt's own texts speak Russian.
+// program's name and icon, makes Qt's own texts speak Russian, and gives its buttons a focus ring that
+// can be seen under any palette.
 void SetUpApplication(QApplication &app, const QString &title, const QString &desktopFileId);
 
 // Ignores SIGXFSZ, which would otherwise end the program at a write beyond the file-size limit
