@@ -63,7 +63,8 @@ def press_all_held(client, program, window):
     anything changed or was said."""
     before = snapshot(program, window)
     heard = len(client.spoken())
-    buttons = controls(window, "push button")
+    # A disabled button offers no action.
+    buttons = [b for b in controls(window, "push button") if b.get_state_set().contains(Atspi.StateType.ENABLED)]
     for button in buttons:
         press(button)
     wait_until("the end of the presses in '%s'" % window.get_name(),

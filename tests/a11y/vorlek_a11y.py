@@ -12,7 +12,8 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, open_records, records_come_when_asked, counter_row, heard_record_with_main_active, record_bytes
+from games import (Vorlek, counter_row, heard_record_with_main_active, open_records, press_all_held, record_bytes,
+                   records_come_when_asked)
 
 
 def main(program):
@@ -83,6 +84,7 @@ def main(program):
             expect("запись не сохранена" in text, "the box after the failed save says %r" % text)
             expect(not any(line.startswith("Рекорд") for line in client.spoken()[heard:]),
                    "while the box is open, it was said %r" % client.spoken()[heard:])
+            press_all_held(client, vorlek.program, vorlek.main)
             atspi.accept_box(vorlek.program, box)
         # The guess "0" of the game before counts too.
         record = "Имя: Вася Попыток: %d Число: %d" % (misses + 1, number)
