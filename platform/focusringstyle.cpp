@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -60,13 +62,13 @@ QList<QColor> neighbours(const QImage &panel, int distance, const QColor &outsid
 
 // The ring's width where it is drawn anew: the style's outline and the line inside it.
 constexpr int RingWidth = 2;
-} // namespace
 
-FocusRingStyle::FocusRingStyle(const QString &baseStyle) : QProxyStyle(baseStyle) { }
-
-QColor FocusRingStyle::ringColor(const QColor &styleRing, const QList<QColor> &neighbours)
+// A ring's colour that stands out from each of its neighbours' colours by the least contrast where any
+// does: the style's own colour made lighter or darker, else black or white, whichever stands out more.
+QColor ringColor(const QColor &styleRing, const QList<QColor> &neighbours)
 {
-    // Away from the neighbours' lightness: lighter among dark ones, darker among light ones.
+    // Away from the neighbours' lightness: lighter among dark ones, darker among light ones; about 0.18 is
+    // the luminance from which black and white stand out alike.
     double lightness = 0;
     for (const QColor &neighbour : neighbours)
         lightness += luminance(neighbour) / double(neighbours.size());
@@ -76,13 +78,16 @@ QColor FocusRingStyle::ringColor(const QColor &styleRing, const QList<QColor> &n
         ring.setHsl(ring.hslHue(), ring.hslSaturation(), level);
         // Judged as it is drawn, in whole steps of each channel.
         const QColor drawn = QColor(ring.toRgb().rgb());
-        if (leastContrast(drawn, neighbours) >= LeastContrast)
+        if (leastContrast(drawn, neighbours) >= FocusRingStyle::LeastContrast)
             return drawn;
     }
     const QColor black(Qt::black);
     const QColor white(Qt::white);
     return leastContrast(black, neighbours) >= leastContrast(white, neighbours) ? black : white;
 }
+} // namespace
+
+FocusRingStyle::FocusRingStyle(const QString &baseStyle) : QProxyStyle(baseStyle) { }
 
 void FocusRingStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
@@ -94,19 +99,20 @@ void FocusRingStyle::drawPrimitive(
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    // The style's panel alone, to read its ring and the pixels next to it, halfway down the left edge.
+    // The style's panel alone, on the window's colour, to read its ring and the pixels next to it.
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
     QStyleOptionButton alone = button ? *button : QStyleOptionButton();
     if (!button)
         static_cast<QStyleOption &>(alone) = *option;
     alone.rect.moveTo(0, 0);
+    const QColor outside = option->palette.color(QPalette::Window);
     QImage panel(alone.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    panel.fill(option->palette.color(QPalette::Window));
+    panel.fill(outside);
     {
         QPainter onPanel(&panel);
         QProxyStyle::drawPrimitive(element, &alone, &onPanel, widget);
     }
-    const QColor outside = option->palette.color(QPalette::Window);
+    // Halfway down the left edge, away from the rounded corners.
     const QColor styleRing = panel.pixelColor(0, panel.height() / 2);
 
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -114,11 +120,7 @@ void FocusRingStyle::drawPrimitive(
         return;
     const QColor color = ringColor(styleRing, neighbours(panel, RingWidth, outside));
     const QRect place = option->rect;
-    painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(color);
     const QRegion band = QRegion(place).subtracted(place.adjusted(RingWidth, RingWidth, -RingWidth, -RingWidth));
     for (const QRect &part : band)
         painter->fillRect(part, color);
-    painter->restore();
 }

@@ -2,11 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QList>
 #include <QProxyStyle>
 #include <QString>
-
-class QColor;
 
 // The program's style: the desktop's own, but for a button's focus ring where the palette makes it hard
 // to see. The style's ring is kept as it is wherever it stands out at least 3:1 from the window on its
@@ -25,8 +22,4 @@ public:
 
     // The least contrast a focus indicator has against what is next to it.
     static constexpr double LeastContrast = 3.0;
-
-    // A ring's colour that stands out from each of its neighbours' colours by LeastContrast where any
-    // does: the style's own colour made lighter or darker, else black or white, whichever stands out more.
-    static QColor ringColor(const QColor &styleRing, const QList<QColor> &neighbours);
 };
