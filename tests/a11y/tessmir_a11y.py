@@ -10,7 +10,8 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Tessmir, cell_reading, counter_row, heard_record_with_main_active, press_all_held
+from games import (Tessmir, cell_reading, counter_row, heard_record_with_main_active, press_all_held,
+                   records_come_when_asked)
 
 
 def main(program):
@@ -83,6 +84,11 @@ def main(program):
         about = tessmir.program.window(Tessmir.BOXES)
         press_all_held(client, tessmir.program, tessmir.main)
         atspi.accept_box(tessmir.program, about)
+
+        # Guards against a records window that "Рекорды" leaves behind the game or that Escape leaves
+        # open, so that Alt+F4 meant for it closes the game: the game moves on after it.
+        records_come_when_asked(session, tessmir)
+        tessmir.move("вправо", cell + 5 if cell <= 25 else cell)
     print("tessmir: the cursor, the board, the counter and the announcements read right")
 
 
