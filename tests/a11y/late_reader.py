@@ -33,7 +33,7 @@ def main(program):
         session.start_xvfb()
         session.start_bus()
         # The game as a desktop starts it: nothing has asked for the accessibility bus yet.
-        session.start_program("tessmir", screen_reader_running=True)
+        session.start_program("tessmir")
         wait_until("tessmir's window on the screen", lambda: mapped(session, Tessmir.TITLE) or session.ended("tessmir"))
         if session.ended("tessmir"):
             raise Failure("tessmir ended at its start")

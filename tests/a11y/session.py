@@ -178,13 +178,10 @@ class Session:
         if "DISPLAY" in self.env:
             os.environ["DISPLAY"] = self.env["DISPLAY"]
 
-    def start_program(self, name, extra_env=None, screen_reader_running=False):
-        """One of the copied programs, with accessibility on as a screen reader turns it on."""
+    def start_program(self, name, extra_env=None):
+        """One of the copied programs. It joins the accessibility bus of itself wherever that bus runs,
+        whether or not a screen reader has said that it runs."""
         env = dict(self.env)
-        # Qt joins the accessibility bus once a screen reader has said that it runs; where no real one
-        # does, the tests are the screen reader.
-        if not screen_reader_running:
-            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         return self.spawn(name, [os.path.join(self.app, name)], env=env)
 
