@@ -22,12 +22,13 @@ void SetUpApplication(QApplication &app, const QString &title, const QString &de
     QGuiApplication::setDesktopFileName(desktopFileId);
     QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The desktop's style, with a focus ring that stands out under any palette; set first, as a change
+    // of style sets the desktop's palette and fonts anew.
+    QApplication::setStyle(new FocusRingStyle(QApplication::style()->name()));
     // The layouts are measured for an 8-point interface font; the toolkit's own family is kept.
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
-    // The desktop's style, with a focus ring that stands out under any palette.
-    QApplication::setStyle(new FocusRingStyle(QApplication::style()->name()));
     auto *translator = new QTranslator(&app);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (translator->load(QLocale(QLocale::Russian), u"qtbase"_s, u"_"_s, folder))
