@@ -6,7 +6,7 @@
 
 import subprocess
 
-from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of, walk
+from atspi import Atspi, active, answer_prompt, accept_box, control, controls, delivered, press, pump, text_of, walk
 from session import Failure, expect, wait_until
 
 CAPTION = "Попыток"
@@ -69,8 +69,9 @@ def press_all_held(client, program, window):
         press(button)
     wait_until("the end of the presses in '%s'" % window.get_name(),
                lambda: not any(b.get_state_set().contains(Atspi.StateType.PRESSED) for b in buttons), pump=pump)
+    # What the program said before it answered the reads of the snapshot has come in before the answers.
     after = snapshot(program, window)
-    pump(0.05)
+    delivered()
     expect(after == before, "presses under a box changed %r into %r" % (before, after))
     expect(client.spoken()[heard:] == [], "presses under a box said %r" % client.spoken()[heard:])
 

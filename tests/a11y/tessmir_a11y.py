@@ -3,8 +3,10 @@
 """tessmir_a11y.py TESSMIR: tessmir in a private X server, read and played through the accessibility
 bus as a screen reader does: the cursor square is named by its cell and follows each move, the board
 tells the cursor's place, the counter row reads "Попыток: N" once, the start, each move, each check,
-the win, its record and a new game are announced, and the records window that comes up after the win
-leaves the main window active."""
+the win, its record and a new game are announced, the records window that comes up after the win
+leaves the main window active with its caret at the record, a press of any button under "KK", "ok",
+the name prompt or the about box does nothing, and "Рекорды" brings the records window up active, also
+when it is open, and Escape closes it."""
 
 import sys
 

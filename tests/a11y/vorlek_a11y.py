@@ -3,8 +3,11 @@
 """vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
 as a screen reader does: each answer line goes into the transcript with its event and is announced
 with the new count, the counter row reads "Попыток : N" once, a new game is announced and reads
-"Попыток : 0" again, a win's record is announced while the main window stays active, and "Рекорды" says
-which window it shows."""
+"Попыток : 0" again, a win's record (with a name longer than 32 767 characters) is announced once saved
+while the main window stays active and the records window's caret stands at the record, "Рекорды" says
+which window it shows and brings it up active, Escape closes it, a press of any button under the name
+prompt or a box does nothing, and a save that another program keeps from the log is announced as not
+saved, with the box's reason, after the box."""
 
 import fcntl
 import os
