@@ -90,6 +90,7 @@ private Q_SLOTS:
     void newRecordIsInView_data();
     void newRecordIsInView();
     void recordIsSpokenAndTheGameKeepsTheKeyboard();
+    void askedForAfterAWinItTakesTheKeys();
     void recordIsSaidOnceTheSaveEnds_data();
     void recordIsSaidOnceTheSaveEnds();
     void editedBoxKeepsADeepChangeAsACopy();
@@ -624,6 +625,37 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     QVERIFY(program.holder.show(&game));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
+}
+
+void TestAddRecord::askedForAfterAWinItTakesTheKeys()
+{
+    // Guards against a records window that the player asks for after a win, with "Рекорды", but whose
+    // keys still go on to the game, where the window system activated it at the win all the same.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    StandInProgram program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QWidget game;
+    game.resize(200, 100);
+    auto *command1 = new QPushButton(u">"_s, &game);
+    auto *other = new QPushButton(u"Новая игра"_s, &game);
+    other->move(0, 50);
+    game.show();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+    other->setFocus();
+    QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
+    RecordsWindow *window = program.holder.existing();
+    QVERIFY(window);
+
+    QVERIFY(program.holder.show(&game));
+    QCOMPARE(program.holder.existing(), window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    window->Text1()->setFocus();
+    QTest::keyClicks(window->Text1(), u"x"_s);
+    QTest::keyClick(window->Text1(), Qt::Key_Space);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(window->Text1()->text().contains(u"x "_s));
 }
 
 void TestAddRecord::recordIsSaidOnceTheSaveEnds_data()
