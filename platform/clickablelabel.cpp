@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clickablelabel.h"
 
+#include "platform/modalbox.h"
+
 #include <QMouseEvent>
 
 ClickableLabel::ClickableLabel(QWidget *parent) : QLabel(parent) { }
@@ -17,6 +19,6 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
-    if (click)
+    if (click && !HeldByModalBox(this))
         Q_EMIT clicked();
 }

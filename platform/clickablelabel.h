@@ -4,7 +4,8 @@
 
 #include <QLabel>
 
-// A label that reports a click: a press and a release of the left button within it.
+// A label that reports a click: a press and a release of the left button within it, while no modal box
+// of another window is open.
 class ClickableLabel : public QLabel
 {
     Q_OBJECT

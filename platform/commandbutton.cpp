@@ -2,11 +2,31 @@
 // SPDX-License-Identifier: MIT
 #include "platform/commandbutton.h"
 
+#include "platform/modalbox.h"
+
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
+    // The mouse and the keys cannot press the button while a box of another window is open: a press
+    // then is the accessibility layer's.
+    connect(this, &QAbstractButton::pressed, this, [this] { m_pressedUnderBox = HeldByModalBox(this); });
+}
+
+void CommandButton::timerEvent(QTimerEvent *event)
+{
+    // The accessibility layer presses a button as animateClick() does: down at once, and clicked by a
+    // timer of the button's own a moment later. The click, while a box of another window is open or
+    // when the press came while one was, only lets the button up again.
+    if (m_pressedUnderBox || HeldByModalBox(this)) {
+        m_pressedUnderBox = false;
+        const QSignalBlocker silent(this);
+        QPushButton::timerEvent(event);
+        return;
+    }
+    QPushButton::timerEvent(event);
 }
 
 void CommandButton::keyPressEvent(QKeyEvent *event)

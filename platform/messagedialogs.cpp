@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace
@@ -29,5 +30,7 @@ QString MessageDialogs::AskText(const QString &prompt)
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(prompt);
     dialog.setTextValue(QString());
+    if (auto *entry = dialog.findChild<QLineEdit *>())
+        entry->setMaxLength(m_longestAnswer);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -16,10 +16,14 @@ class MessageDialogs : public Dialogs
 public:
     // The main window that every box belongs to; until it is set, or once it is gone, a box has no parent.
     void setOwner(QWidget *mainWindow) { m_owner = mainWindow; }
+    // The most characters the prompt's entry takes; a longer answer is cut there, as it is typed or pasted.
+    void setLongestAnswer(int characters) { m_longestAnswer = characters; }
 
     void ShowMessage(const QString &text) override;
     QString AskText(const QString &prompt) override;
 
 private:
     QPointer<QWidget> m_owner;
+    // The line edit's own default.
+    int m_longestAnswer = 32767;
 };

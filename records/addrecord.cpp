@@ -23,6 +23,13 @@ QString RecordAnnouncement(
     return u"Рекорд записан. "_s + RecordLine(name, attemptsText, detailLabel, value).mid(2).simplified();
 }
 
+QString UnsavedRecordAnnouncement(const FileError &error, const QString &name, const QString &attemptsText,
+    const QString &detailLabel, std::int16_t value)
+{
+    return u"Рекорд не записан в файл рекордов: "_s + error.reason.simplified() + u". "_s
+        + RecordLine(name, attemptsText, detailLabel, value).mid(2).simplified();
+}
+
 RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &command1, const QString &attemptsText,
     const QString &detailLabel, std::int16_t value)
 {
@@ -47,11 +54,9 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     const QString storableName = Cp1251::Decode(Cp1251::Encode(name));
     window->appendRecord(RecordLine(storableName, attemptsText, detailLabel, value));
     // 4. Shown with its newest record in view, also when it was made for this record. It does not take
-    // the keyboard: the keys the player presses after a win are meant for the game. A screen reader
-    // hears the record, where the player's focus is.
+    // the keyboard: the keys the player presses after a win are meant for the game.
     window->showInactive(command1.window());
     window->showEnd();
-    Announcer::announceFor(&command1, RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
     // 6. While another program holds the log, the windows are repainted but take no input.
@@ -66,11 +71,16 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     }
     if (saved.cleanupFailure)
         dialogs.ShowMessage(CleanupFailureMessage(*saved.cleanupFailure));
+    // A screen reader hears what the save did, where the player's focus is, once any box about it has
+    // been read and closed.
     if (saved.error) {
         dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
+        Announcer::announceFor(
+            &command1, UnsavedRecordAnnouncement(*saved.error, storableName, attemptsText, detailLabel, value));
         return RecordEntry::NotSaved;
     }
     if (!saved.keptCopy.isEmpty())
         dialogs.ShowMessage(KeptCopyMessage(saved.keptCopy));
+    Announcer::announceFor(&command1, RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     return RecordEntry::Saved;
 }

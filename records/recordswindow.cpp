@@ -10,8 +10,10 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -71,6 +73,16 @@ void RecordsWindow::appendRecord(const QString &line)
         m_lastRecordStart = m_text1->documentEnd();
         m_text1->appendText(line);
     });
+    // A record starts with its line end, one paragraph break in the document.
+    m_recordCaret = m_lastRecordStart + (line.startsWith(u"\r\n"_s) ? 1 : 0);
+}
+
+void RecordsWindow::showActive()
+{
+    m_keysToGame.clear();
+    show();
+    raise();
+    activateWindow();
 }
 
 void RecordsWindow::showInactive(QWidget *game)
@@ -88,6 +100,13 @@ void RecordsWindow::showInactive(QWidget *game)
 
 void RecordsWindow::showEnd()
 {
+    if (m_recordCaret) {
+        // The caret stays there as the save puts others' records in before it.
+        QTextCursor caret = m_text1->textCursor();
+        caret.setPosition(std::min(*m_recordCaret, m_text1->documentEnd()));
+        m_text1->setTextCursor(caret);
+        m_recordCaret.reset();
+    }
     QScrollBar *bar = m_text1->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
@@ -149,6 +168,17 @@ void RecordsWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         m_keysToGame.clear();
     QWidget::changeEvent(event);
+}
+
+void RecordsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the window, as it closes a dialog; the text box leaves the key to it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RecordsWindow::closeEvent(QCloseEvent *event)

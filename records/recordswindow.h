@@ -10,10 +10,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class ExactTextBox;
 
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
-// its text when the player closes it.
+// its text when the player closes it, by its close button or by Escape.
 //
 // It knows where in its text the part that the log held when it was loaded or last saved ends, and
 // whether the player has changed the text since (the document's modified flag, which only the player's
@@ -37,12 +39,17 @@ public:
     // A record at the end of the text. The player's undo history starts after it.
     void appendRecord(const QString &line);
 
+    // Shown, raised and active, as when the player asks for it: the keys are the window's.
+    void showActive();
+
     // Shown without taking the keyboard from the game's window. Where the window system activates every
     // new window all the same (Wayland's compositors, Qt's offscreen platform), the keys that reach this
     // window go on to the game until the player turns to it: a click in it, or a switch away and back.
     void showInactive(QWidget *game);
 
-    // The view at the end of the text, where the newest record is.
+    // The view at the end of the text, where the newest record is; after a record was appended, the
+    // caret at the start of the record's line, so that the keyboard and a screen reader are where the
+    // eye is.
     void showEnd();
 
     // Stores the new records in the log (the whole text, when the player has changed it), then shows what
@@ -53,6 +60,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -73,4 +81,6 @@ private:
     // Where in the document the known text ends, and where the last record starts.
     int m_knownEnd = 0;
     int m_lastRecordStart = 0;
+    // Where the caret goes at the next showEnd(): the start of the line of the record just appended.
+    std::optional<int> m_recordCaret;
 };

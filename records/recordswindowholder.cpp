@@ -54,7 +54,7 @@ bool RecordsWindowHolder::show(QWidget *game)
     RecordsWindow *window = obtain();
     if (!window)
         return false;
-    window->show();
+    window->showActive();
     // A screen reader hears which window came up, also where the window manager keeps the focus on the
     // game.
     Announcer::announceFor(game, RecordsShownAnnouncement.toString());

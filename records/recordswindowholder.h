@@ -30,8 +30,9 @@ public:
     // The window, created hidden and loaded when it does not exist; nullptr when the log cannot be read.
     RecordsWindow *obtain();
 
-    // Makes the window visible, creating it first, and names it through the game's announcer; false when
-    // the log cannot be read.
+    // Brings the window to the player, as the player asked: creates it first when there is none, shows it
+    // active and raised also when it is open already, and names it through the game's announcer; false
+    // when the log cannot be read.
     bool show(QWidget *game = nullptr);
 
 private:

@@ -39,6 +39,13 @@ def pump(seconds):
             time.sleep(0.01)
 
 
+def delivered():
+    """Delivers every event that has come in already, and returns once none is waiting."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def walk(accessible):
     yield accessible
     for i in range(accessible.get_child_count()):

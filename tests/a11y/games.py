@@ -4,8 +4,10 @@
 # tessmir by walking the board and checking every square, vorlek by halving the range. Every step
 # waits for what the player would hear or read before the next one.
 
-from atspi import Atspi, active, answer_prompt, accept_box, control, controls, press, pump, text_of
-from session import Failure, wait_until
+import subprocess
+
+from atspi import Atspi, active, answer_prompt, accept_box, control, controls, delivered, press, pump, text_of, walk
+from session import Failure, expect, wait_until
 
 CAPTION = "Попыток"
 
@@ -42,12 +44,46 @@ def record_bytes(name, attempts, detail, value):
     return ("\r\n Имя: %s Попыток: %s%s%d\r\n" % (name, attempts, detail, value)).encode("cp1251")
 
 
+def snapshot(program, window):
+    """What a press of one of the window's buttons could change: each control's role, name, enabled
+    state and text, and the program's windows."""
+    state = []
+    for accessible in walk(window):
+        role = accessible.get_role_name()
+        entry = [role, accessible.get_name(), accessible.get_state_set().contains(Atspi.StateType.ENABLED)]
+        if role == "text":
+            entry.append(text_of(accessible))
+        state.append(entry)
+    return state, sorted(w.get_name() for w in program.windows())
+
+
+def press_all_held(client, program, window):
+    """Presses every button of the window while a modal box holds it, as a switch or a screen reader
+    does, and waits until each press is over: one that acts clicks its button as it ends. Fails if
+    anything changed or was said."""
+    before = snapshot(program, window)
+    heard = len(client.spoken())
+    # A disabled button offers no action.
+    buttons = [b for b in controls(window, "push button") if b.get_state_set().contains(Atspi.StateType.ENABLED)]
+    for button in buttons:
+        press(button)
+    wait_until("the end of the presses in '%s'" % window.get_name(),
+               lambda: not any(b.get_state_set().contains(Atspi.StateType.PRESSED) for b in buttons), pump=pump)
+    # What the program said before it answered the reads of the snapshot has come in before the answers.
+    after = snapshot(program, window)
+    delivered()
+    expect(after == before, "presses under a box changed %r into %r" % (before, after))
+    expect(client.spoken()[heard:] == [], "presses under a box said %r" % client.spoken()[heard:])
+
+
 class Tessmir:
     TITLE = "Игра tessmir"
     BOXES = "tessmir"
 
-    def __init__(self, program):
+    def __init__(self, program, client=None):
+        """With the client, every button of the main window is pressed while each box is open."""
         self.program = program
+        self.client = client
         self.main = program.window(self.TITLE)
         self.board = control(self.main, "image", "Поле")
         self.cursor = next(image for image in controls(self.main, "image")
@@ -100,6 +136,8 @@ class Tessmir:
         won = False
         while boxes:
             box = boxes[0]
+            if self.client:
+                press_all_held(self.client, self.program, self.main)
             if box.get_role_name() == "dialog" and controls(box, "text"):
                 answer_prompt(self.program, self.BOXES, name)
                 return True
@@ -117,8 +155,10 @@ class Vorlek:
     TITLE = "Falderon 2.1"
     BOXES = "vorlek"
 
-    def __init__(self, program):
+    def __init__(self, program, client=None):
+        """With the client, every button of the main window is pressed while the name prompt is open."""
         self.program = program
+        self.client = client
         self.main = program.window(self.TITLE)
         self.entry = control(self.main, "text", "Ваше число")
         self.transcript = control(self.main, "text", "Ход игры")
@@ -156,6 +196,8 @@ class Vorlek:
             middle = (low + high) // 2
             line = self.guess(str(middle))
             if line is None:
+                if self.client:
+                    press_all_held(self.client, self.program, self.main)
                 answer_prompt(self.program, self.BOXES, name)
                 return middle, misses
             misses += 1
@@ -169,12 +211,20 @@ class Vorlek:
 
 
 def heard_record_with_main_active(client, game, record):
-    """Waits until the record was announced and the records window is up, with the game's main window
-    the one active: a records window that took the keyboard would take the keys meant for the game."""
+    """Waits until the record was announced, as the last thing said, and the records window is up, with
+    the game's main window the one active: a records window that took the keyboard would take the keys
+    meant for the game; its caret stands at the start of the record."""
     wait_until("announcement of the record", lambda: record in client.spoken(), pump=pump)
+    expect(client.spoken()[-1] == record, "after the record was said %r" % client.spoken()[-3:])
     records = game.program.window("Рекорды")
     wait_until("the main window alone active after the win",
                lambda: active(game.main) and not active(records), pump=pump)
+    # The caret at the start of the record's line, where the view is, not at the top of the log. The
+    # box shows a line longer than a paragraph as several.
+    box = control(records, "text")
+    after_caret = text_of(box)[box.get_caret_offset():].replace("\n", "")
+    line = " " + record[len("Рекорд записан. "):]
+    expect(after_caret.startswith(line), "the records window's caret is before %r" % after_caret[:60])
 
 
 def open_records(program, main):
@@ -182,3 +232,24 @@ def open_records(program, main):
     press(control(main, "push button", "Рекорды"))
     return program.window("Рекорды")
 
+
+
+def x_command(session, *argv):
+    """One of the X tools (xdotool, wmctrl) on the session's display, as the player's keyboard and
+    window switcher."""
+    subprocess.run(argv, env=session.env, check=True, stdout=subprocess.DEVNULL)
+
+
+def records_come_when_asked(session, game):
+    """The "Рекорды" button, pressed while the records window is closed and again while it is open
+    behind the game, brings it up active each time; Escape closes it and gives the keyboard back to the
+    game, which runs on."""
+    records = open_records(game.program, game.main)
+    wait_until("the records window active", lambda: active(records) and not active(game.main), pump=pump)
+    x_command(session, "wmctrl", "-a", game.TITLE)
+    wait_until("the main window active again", lambda: active(game.main) and not active(records), pump=pump)
+    press(control(game.main, "push button", "Рекорды"))
+    wait_until("the open records window active again", lambda: active(records), pump=pump)
+    x_command(session, "xdotool", "key", "Escape")
+    game.program.wait_gone(records)
+    wait_until("the main window active after Escape", lambda: active(game.main), pump=pump)

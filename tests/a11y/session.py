@@ -110,8 +110,9 @@ class Session:
         self.processes.append(process)
         return process
 
-    def start_xvfb(self):
-        """An X server on a display number it picks among the free ones."""
+    def start_xvfb(self, window_manager=True):
+        """An X server on a display number it picks among the free ones, with openbox unless told
+        otherwise."""
         read, write = os.pipe()
         self.spawn("xvfb", ["Xvfb", "-displayfd", str(write), "-ac", "-nolisten", "tcp",
                             "-screen", "0", "1024x768x24", "-dpi", "96"], pass_fds=[write])
@@ -122,7 +123,8 @@ class Session:
             raise Failure("Xvfb did not start: " + self.read_log("xvfb"))
         self.env["DISPLAY"] = ":" + number
         self.env["QT_QPA_PLATFORM"] = "xcb"
-        self.start_window_manager()
+        if window_manager:
+            self.start_window_manager()
 
     def start_window_manager(self):
         """openbox, as on a player's desktop: it gives the keyboard to the window it activates, and a
@@ -142,11 +144,17 @@ class Session:
         wait_until("openbox on " + self.env["DISPLAY"], managed)
 
     def start_weston(self):
-        """Weston with no screen and no input devices: the Wayland compositor of a machine without a
-        desktop. The socket lies in the session's own runtime folder."""
+        """Weston as a desktop runs it, with a seat (a keyboard and a pointer), but in a window of a private
+        X server, which has the devices, instead of on a screen: its X11 back end inside Xvfb. The
+        socket lies in the session's own runtime folder; the programs see the compositor alone, and
+        weston's debug protocol, which tells where it placed each window, is on."""
+        self.start_xvfb(window_manager=False)
+        x_env = dict(self.env)
+        del self.env["DISPLAY"]
         socket = "wayland-a11y"
-        self.spawn("weston", ["weston", "--backend=headless-backend.so", "--socket=" + socket,
-                              "--no-config", "--idle-time=0"])
+        self.spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=1024",
+                              "--height=768", "--socket=" + socket, "--no-config", "--idle-time=0",
+                              "--debug"], env=x_env)
         path = os.path.join(self.runtime, socket)
         wait_until("Wayland socket of weston", lambda: os.path.exists(path) or self.ended("weston"))
         if self.ended("weston"):
@@ -170,13 +178,10 @@ class Session:
         if "DISPLAY" in self.env:
             os.environ["DISPLAY"] = self.env["DISPLAY"]
 
-    def start_program(self, name, extra_env=None, screen_reader_running=False):
-        """One of the copied programs, with accessibility on as a screen reader turns it on."""
+    def start_program(self, name, extra_env=None):
+        """One of the copied programs. It joins the accessibility bus of itself wherever that bus runs,
+        whether or not a screen reader has said that it runs."""
         env = dict(self.env)
-        # Qt joins the accessibility bus once a screen reader has said that it runs; where no real one
-        # does, the tests are the screen reader.
-        if not screen_reader_running:
-            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         return self.spawn(name, [os.path.join(self.app, name)], env=env)
 

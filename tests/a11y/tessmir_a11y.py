@@ -3,20 +3,23 @@
 """tessmir_a11y.py TESSMIR: tessmir in a private X server, read and played through the accessibility
 bus as a screen reader does: the cursor square is named by its cell and follows each move, the board
 tells the cursor's place, the counter row reads "Попыток: N" once, the start, each move, each check,
-the win, its record and a new game are announced, and the records window that comes up after the win
-leaves the main window active."""
+the win, its record and a new game are announced, the records window that comes up after the win
+leaves the main window active with its caret at the record, a press of any button under "KK", "ok",
+the name prompt or the about box does nothing, and "Рекорды" brings the records window up active, also
+when it is open, and Escape closes it."""
 
 import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Tessmir, cell_reading, counter_row, heard_record_with_main_active
+from games import (Tessmir, cell_reading, counter_row, heard_record_with_main_active, press_all_held,
+                   records_come_when_asked)
 
 
 def main(program):
     with Session([program]) as session:
         client = atspi.listened(session, "tessmir")
-        tessmir = Tessmir(client.program("tessmir"))
+        tessmir = Tessmir(client.program("tessmir"), client)
 
         # Guards against a cursor that a screen reader cannot find or that names no cell, a start that
         # does not say where the cursor stands, and a counter row that reads its caption twice, or the
@@ -76,6 +79,18 @@ def main(program):
         atspi.press(tessmir.button("Новая игра"))
         expected = "Новая игра. %s. Попыток: %d" % (cell_reading(cell), attempts)
         wait_until("announcement %r" % expected, lambda: expected in client.spoken()[heard:], pump=atspi.pump)
+
+        # Guards against a press through the bus that acts under the about box; the boxes of the game
+        # were pressed under as it was played.
+        atspi.press(tessmir.button("об игре"))
+        about = tessmir.program.window(Tessmir.BOXES)
+        press_all_held(client, tessmir.program, tessmir.main)
+        atspi.accept_box(tessmir.program, about)
+
+        # Guards against a records window that "Рекорды" leaves behind the game or that Escape leaves
+        # open, so that Alt+F4 meant for it closes the game: the game moves on after it.
+        records_come_when_asked(session, tessmir)
+        tessmir.move("вправо", cell + 5 if cell <= 25 else cell)
     print("tessmir: the cursor, the board, the counter and the announcements read right")
 
 

@@ -3,20 +3,26 @@
 """vorlek_a11y.py VORLEK: vorlek in a private X server, read and played through the accessibility bus
 as a screen reader does: each answer line goes into the transcript with its event and is announced
 with the new count, the counter row reads "Попыток : N" once, a new game is announced and reads
-"Попыток : 0" again, a win's record is announced while the main window stays active, and "Рекорды" says
-which window it shows."""
+"Попыток : 0" again, a win's record (with a name longer than 32 767 characters) is announced once saved
+while the main window stays active and the records window's caret stands at the record, "Рекорды" says
+which window it shows and brings it up active, Escape closes it, a press of any button under the name
+prompt or a box does nothing, and a save that another program keeps from the log is announced as not
+saved, with the box's reason, after the box."""
 
+import fcntl
+import os
 import sys
 
 from session import Session, expect, wait_until
 import atspi
-from games import Vorlek, counter_row, heard_record_with_main_active
+from games import (Vorlek, counter_row, heard_record_with_main_active, open_records, press_all_held, record_bytes,
+                   records_come_when_asked)
 
 
 def main(program):
     with Session([program]) as session:
         client = atspi.listened(session, "vorlek")
-        vorlek = Vorlek(client.program("vorlek"))
+        vorlek = Vorlek(client.program("vorlek"), client)
 
         # Guards against a counter row that reads as a bare number, or as "Попыток : Попыток: 0".
         row = counter_row(vorlek.counter)
@@ -46,14 +52,51 @@ def main(program):
                    lambda: client.spoken()[heard:] == ["Новая игра. Попыток : 0"], pump=atspi.pump)
 
         # Guards against a record that a screen reader passes over, a records window that takes the
-        # keyboard after the win, and "Рекорды" that says nothing of the window it shows.
-        number, misses = vorlek.win("Игрок")
+        # keyboard after the win, "Рекорды" that says nothing of the window it shows, and a name cut at
+        # the line edit's default of 32 767 characters.
+        name = "Игрок" + "я" * 33000
+        number, misses = vorlek.win(name)
         heard_record_with_main_active(
-            client, vorlek, "Рекорд записан. Имя: Игрок Попыток: %d Число: %d" % (misses, number))
+            client, vorlek, "Рекорд записан. Имя: %s Попыток: %d Число: %d" % (name, misses, number))
+        expect(session.log_bytes() == record_bytes(name, misses, " Число: ", number),
+               "the log holds %d bytes" % len(session.log_bytes()))
         heard = len(client.spoken())
-        atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
+        records_come_when_asked(session, vorlek)
         wait_until("announcement of the records window",
                    lambda: "Открыто окно «Рекорды»." in client.spoken()[heard:], pump=atspi.pump)
+
+        # Guards against a records window that "Рекорды" maps without the keyboard, so that Alt+F4 meant
+        # for it closes the game, one that a second press leaves behind the game, or one that Escape
+        # leaves open: the game plays on after it.
+        atspi.press(atspi.control(vorlek.main, "push button", "Новая игра"))
+        wait_until("a new game", lambda: vorlek.ok.get_state_set().contains(atspi.Atspi.StateType.ENABLED),
+                   pump=atspi.pump)
+        expect(vorlek.guess("0") == "0-Больше!", "the game did not answer after the records window")
+
+        # Guards against a record said as recorded when another program kept the log and the save
+        # failed: the box tells the failure first, then the record is said as not saved, with the reason
+        # the box gave.
+        # The records window is open, read before the other program takes the log.
+        open_records(vorlek.program, vorlek.main)
+        with open(os.path.join(session.app, "rek", "rek.log"), "rb") as log:
+            fcntl.flock(log, fcntl.LOCK_EX)
+            heard = len(client.spoken())
+            number, misses = vorlek.win("Вася")
+            box = vorlek.program.window(Vorlek.BOXES)
+            text = " ".join(atspi.labels(box))
+            expect("запись не сохранена" in text, "the box after the failed save says %r" % text)
+            expect(not any(line.startswith("Рекорд") for line in client.spoken()[heard:]),
+                   "while the box is open, it was said %r" % client.spoken()[heard:])
+            press_all_held(client, vorlek.program, vorlek.main)
+            atspi.accept_box(vorlek.program, box)
+        # The guess "0" of the game before counts too.
+        record = "Имя: Вася Попыток: %d Число: %d" % (misses + 1, number)
+        said = wait_until("announcement of the record not saved",
+                          lambda: next((line for line in client.spoken()[heard:] if line.startswith("Рекорд")), None),
+                          pump=atspi.pump)
+        reason = said[len("Рекорд не записан в файл рекордов: "):-len(". " + record)]
+        expect(said.startswith("Рекорд не записан в файл рекордов: ") and said.endswith(". " + record)
+               and reason and reason in " ".join(text.split()), "after the failed save it was said %r" % said)
     print("vorlek: the answers, the counter and the announcements read right")
 
 

@@ -1,23 +1,25 @@
 # SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
-"""wayland_smoke.py TESSMIR VORLEK: both games under weston without a screen, in one application
-folder, driven only through the accessibility bus: each starts, opens its records window and is won,
-its name prompt answered; both records land in the shared rek/rek.log. The Wayland requests of each
-program show that its windows carry the desktop file's id as app id and that every box is a child of
-the main window, so that the compositor keeps it above that window."""
+"""wayland_smoke.py TESSMIR VORLEK: both games under weston with a seat (its X11 back end in a private
+X server), in one application folder, driven only through the accessibility bus: each opens its
+records window and is won, its name prompt answered; both records land in the shared rek/rek.log. The
+Wayland requests of each program show that its windows carry the desktop file's id as app id, that
+every box is a child of the main window, so that the compositor keeps it above that window, and that
+the records window is none; where weston placed the records window after the win is printed."""
 
 import re
+import subprocess
 import sys
 
-from session import Failure, Session, wait_until
+from session import TIMEOUT, Failure, Session, wait_until
 import atspi
 from games import Tessmir, Vorlek, open_records, record_bytes
 
-# Weston without a screen has no seat, and Qt 6.4's Wayland text input reaches for the seat's input
-# device as soon as an entry takes the focus: the name prompt would crash the program. Every real
-# session has a seat; here Qt's own compose input method takes the place of the compositor's text
-# input, for the programs of this test only.
-PROGRAM_ENV = {"QT_IM_MODULE": "compose", "WAYLAND_DEBUG": "client"}
+# The programs' Wayland requests, in their logs.
+PROGRAM_ENV = {"WAYLAND_DEBUG": "client"}
+
+# A top-level window in weston's scene graph: its title, app id and place with its frame.
+VIEW = re.compile(r"top-level window '([^']*)' of (\S+), .*\n\t\tposition: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)")
 
 REQUEST = re.compile(r"-> (?:xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)"
                      r"|xdg_toplevel@(\d+)\.(set_title|set_app_id|set_parent)\((.*)\))$")
@@ -62,6 +64,35 @@ def check_windows(session, name, main_title, app_id, boxes):
             raise Failure("a box of %s is no child of its main window: %r" % (name, surfaces))
 
 
+def placements(session, app_id):
+    """Where weston placed the program's top-level windows, by title: left, top, right, bottom of each
+    window with its frame, as its debug protocol tells the scene."""
+    scene = subprocess.run(["weston-debug", "scene-graph"], env=session.env, capture_output=True, text=True,
+                           timeout=TIMEOUT, check=True).stdout
+    return {m.group(1): tuple(int(v) for v in m.groups()[2:]) for m in VIEW.finditer(scene) if m.group(2) == app_id}
+
+
+def records_placement(session, name, main_title, app_id):
+    """Measures where the records window came up after the win, next to the game's main window, and
+    prints it. Fails when the records window is a child of the main window, which a compositor that
+    centres a child on its parent puts over the board."""
+    surfaces = toplevels(session.read_log(name))
+    records = [s for s in surfaces if s["title"] == "Рекорды"]
+    if not records or any(s["parent"] for s in records):
+        raise Failure("%s's records window is missing or a child of another window: %r" % (name, surfaces))
+
+    def both():
+        placed = placements(session, app_id)
+        return placed if main_title in placed and "Рекорды" in placed else None
+
+    placed = wait_until("weston's placement of %s's windows" % name, both)
+    main, shown = placed[main_title], placed["Рекорды"]
+    width = max(0, min(main[2], shown[2]) - max(main[0], shown[0]))
+    height = max(0, min(main[3], shown[3]) - max(main[1], shown[1]))
+    print("wayland placement: %s's main window %r, records window %r: %d of the main window's %d pixels covered"
+          % (name, main, shown, width * height, (main[2] - main[0]) * (main[3] - main[1])))
+
+
 def main(tessmir_path, vorlek_path):
     with Session([tessmir_path, vorlek_path]) as session:
         session.start_weston()
@@ -79,11 +110,14 @@ def main(tessmir_path, vorlek_path):
         wait_until("tessmir's record in rek/rek.log", lambda: session.log_bytes() == expected)
         # The "ok" box and the prompt, and "KK" before them when the hidden cell is cell 1.
         check_windows(session, "tessmir", Tessmir.TITLE, "io.github.dravik.Tessmir", 2)
+        records_placement(session, "tessmir", Tessmir.TITLE, "io.github.dravik.Tessmir")
 
         session.start_program("vorlek", PROGRAM_ENV)
         vorlek = Vorlek(client.program("vorlek"))
-        open_records(vorlek.program, vorlek.main)
+        # Its records window is made for the win, and brought up by "Рекорды" after it.
         number, misses = vorlek.win("Вася")
+        records_placement(session, "vorlek", Vorlek.TITLE, "io.github.dravik.Vorlek")
+        open_records(vorlek.program, vorlek.main)
         expected += record_bytes("Вася", misses, " Число: ", number)
         wait_until("vorlek's record after tessmir's in rek/rek.log", lambda: session.log_bytes() == expected)
         check_windows(session, "vorlek", Vorlek.TITLE, "io.github.dravik.Vorlek", 1)

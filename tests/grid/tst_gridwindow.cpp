@@ -575,7 +575,8 @@ void TestGridWindow::recordsControls_data()
 
 void TestGridWindow::recordsControls()
 {
-    // Guards against a records control that makes a second window, does not show it, or touches the game.
+    // Guards against a records control that makes a second window, does not show it, leaves the keyboard
+    // on the game, or touches the game.
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, won);
@@ -600,10 +601,15 @@ void TestGridWindow::recordsControls()
     QVERIFY(form2->isVisible());
     if (!won)
         QCOMPARE(form2->Text1()->text(), QString::fromLatin1(log));
+    // The window the player asked for takes the keyboard, also when it is open already.
+    QVERIFY(QTest::qWaitForWindowActive(form2));
+    game.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
 
     QTest::mouseClick(game.child(second), Qt::LeftButton);
     QCOMPARE(Form2Windows(), QList<RecordsWindow *> {form2});
     QVERIFY(form2->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form2));
 
     QCOMPARE(game.counter(), counter);
     QCOMPARE(game.cursor(), cursor);
@@ -844,7 +850,8 @@ void TestGridWindow::winOutcomes()
 {
     // Guards against a refused save that leaves the play buttons enabled, so that the same game is won
     // and recorded again; against a win without a log that asks for a name, disables the buttons or
-    // forbids another check; and against a failure that goes unreported or drops the shown record.
+    // forbids another check; against a failure that goes unreported or drops the shown record; and against
+    // a record said as recorded before the save, or after a failed one.
     QFETCH(TempAppFolder::Log, kind);
     QFETCH(QString, refusal);
     QFETCH(bool, made);
@@ -858,6 +865,12 @@ void TestGridWindow::winOutcomes()
             QDir(game.folder.path() + u"/rek"_s).removeRecursively();
         };
     game.dialogs.answers = {u"Игрок"_s};
+    // What a screen reader had heard when the box that tells a refused save opened.
+    QString heardAtRefusal;
+    game.dialogs.onMessage = [&game, &heardAtRefusal](const QString &text) {
+        if (text != u"ok"_s)
+            heardAtRefusal = game.spoken();
+    };
     game.play(u"RDC");
 
     const bool saved = made && refusal.isEmpty();
@@ -873,6 +886,22 @@ void TestGridWindow::winOutcomes()
     if (made) {
         QVERIFY(Form2Windows().constFirst()->isVisible());
         QVERIFY(Form2Windows().constFirst()->Text1()->text().endsWith(u" Попыток: 1 Квадрат: 7"_s));
+    }
+    // A refused record is said after the box that tells the failure, with its reason, never as recorded.
+    const QString found = u"Квадрат найден! Попыток: 1"_s;
+    const QString record = u"Имя: Игрок Попыток: 1 Квадрат: 7"_s;
+    if (saved) {
+        QCOMPARE(game.spoken(), u"Рекорд записан. "_s + record);
+    } else if (made) {
+        QCOMPARE(heardAtRefusal, found);
+        const QString said = game.spoken();
+        QVERIFY2(said.startsWith(u"Рекорд не записан в файл рекордов: "_s) && said.endsWith(u". "_s + record),
+            qPrintable(said));
+        const QString reason = said.section(u": "_s, 1).section(u". Имя:"_s, 0, 0);
+        QVERIFY2(
+            !reason.isEmpty() && game.dialogs.messages.constLast().simplified().contains(reason), qPrintable(reason));
+    } else {
+        QCOMPARE(game.spoken(), found);
     }
 
     // A second check on the same square: after a record, the game is over; without one, it is tried again.

@@ -670,15 +670,21 @@ void TestNumberWindow::newGame()
 
 void TestNumberWindow::recordsButtonShowsOneReadOnlyWindow()
 {
-    // Guards against a second records window, one that the player can edit, or one that blocks the game.
+    // Guards against a second records window, one that the player can edit, one that leaves the keyboard
+    // on the game, or one that blocks the game.
     const QByteArray log("\r\n Имя: a Попыток: 1 Число: 2");
     Vorlek vorlek({1234}, log);
     vorlek.click(u"Command3"_s);
+    RecordsWindow *form2 = vorlek.records.existing();
+    QVERIFY(form2 && QTest::qWaitForWindowActive(form2));
+    vorlek.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&vorlek.window));
+    // Asked for again while it is open, the window comes back to the player.
     vorlek.click(u"Command3"_s);
+    QVERIFY(QTest::qWaitForWindowActive(form2));
 
     QCOMPARE(Form2Windows().size(), 1);
-    RecordsWindow *form2 = vorlek.records.existing();
-    QVERIFY(form2 && form2->isVisible());
+    QVERIFY(form2->isVisible());
     QVERIFY(!form2->isModal());
     QVERIFY(form2->Text1()->isReadOnly());
     QCOMPARE(form2->Text1()->text(), Cp1251::Decode(log));

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void askTextBox();
     void askTextAnswers_data();
     void askTextAnswers();
+    void askTextTakesLongAnswers_data();
+    void askTextTakesLongAnswers();
     void showMessageBox_data();
     void showMessageBox();
     void boxesBelongToTheMainWindow_data();
@@ -175,6 +177,39 @@ void TestMessageDialogs::askTextAnswers()
         QVERIFY2(!box->isVisible(), "the box stayed open");
     });
     QCOMPARE(dialogs.AskText(u"Введите ваше имя:"_s), expected);
+}
+
+void TestMessageDialogs::askTextTakesLongAnswers_data()
+{
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<int>("given");
+    QTest::addColumn<int>("taken");
+
+    QTest::newRow("beyond the line edit's default, within the limit") << 40000 << 40000 << 40000;
+    QTest::newRow("one past the limit") << 40000 << 40001 << 40000;
+    QTest::newRow("the default limit") << 0 << 32768 << 32767;
+}
+
+void TestMessageDialogs::askTextTakesLongAnswers()
+{
+    // Guards against a name cut without a word at the line edit's default of 32 767 characters, though
+    // a longer limit was given.
+    QFETCH(int, longest);
+    QFETCH(int, given);
+    QFETCH(int, taken);
+
+    MessageDialogs dialogs;
+    if (longest > 0)
+        dialogs.setLongestAnswer(longest);
+    const QString name(given, u'я');
+    QObject context;
+    WhileBoxIsOpen(&context, [&](QDialog *box) {
+        auto *entry = box->findChild<QLineEdit *>();
+        QVERIFY(entry);
+        entry->setText(name);
+        QTest::mouseClick(ButtonWithRole(box, QDialogButtonBox::AcceptRole), Qt::LeftButton);
+    });
+    QCOMPARE(dialogs.AskText(u"Введите ваше имя:"_s), name.left(taken));
 }
 
 void TestMessageDialogs::showMessageBox_data()

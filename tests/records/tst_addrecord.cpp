@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,9 @@ private Q_SLOTS:
     void newRecordIsInView_data();
     void newRecordIsInView();
     void recordIsSpokenAndTheGameKeepsTheKeyboard();
+    void askedForAfterAWinItTakesTheKeys();
+    void recordIsSaidOnceTheSaveEnds_data();
+    void recordIsSaidOnceTheSaveEnds();
     void editedBoxKeepsADeepChangeAsACopy();
 };
 
@@ -534,15 +538,19 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
 void TestAddRecord::newRecordIsInView_data()
 {
     QTest::addColumn<bool>("openBefore");
-    QTest::newRow("records window made for the win") << false;
-    QTest::newRow("records window open at the top") << true;
+    QTest::addColumn<bool>("othersWrote"); // another game appended to the log while the prompt was open
+    QTest::newRow("records window made for the win") << false << false;
+    QTest::newRow("records window open at the top") << true << false;
+    QTest::newRow("others' records put in before the new one") << true << true;
 }
 
 void TestAddRecord::newRecordIsInView()
 {
     // Guards against a win that leaves a long log's records box at its top, so that the player never sees
-    // the record just made, and against a load that scrolls.
+    // the record just made, against a load that scrolls, and against a caret left at the top, so that
+    // the keyboard and a screen reader are far from the record the eye sees.
     QFETCH(bool, openBefore);
+    QFETCH(bool, othersWrote);
     QByteArray old;
     for (int n = 0; n < 300; ++n)
         old += Bytes(RecordLine(u"p%1"_s.arg(n), u"1"_s, SquareLabel, 1));
@@ -555,6 +563,13 @@ void TestAddRecord::newRecordIsInView()
         QCOMPARE(program.holder.existing()->Text1()->textCursor().position(), 0);
     }
     program.dialogs.answers = QStringList {u"последний"_s};
+    if (othersWrote) {
+        program.dialogs.onPrompt = [&folder](const QString &) {
+            QFile log(folder.logPath());
+            QVERIFY(log.open(QIODevice::Append));
+            log.write(Bytes(RecordLine(u"чужой"_s, u"2"_s, SquareLabel, 2) + u"\r\n"_s));
+        };
+    }
     QVERIFY(program.win(u"9"_s, 9));
 
     RecordsWindow *window = program.holder.existing();
@@ -562,7 +577,12 @@ void TestAddRecord::newRecordIsInView()
     ExactTextBox *box = window->Text1();
     QTextCursor last(box->document()->lastBlock());
     QVERIFY(last.block().text().contains(u"последний"_s));
+    QCOMPARE(
+        box->document()->findBlock(last.position()).previous().previous().text().contains(u"чужой"_s), othersWrote);
     QTRY_VERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
+    QCOMPARE(box->textCursor().position(), last.block().position());
+    QVERIFY(!box->textCursor().hasSelection());
+    QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
 }
 
 void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
@@ -605,6 +625,96 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     QVERIFY(program.holder.show(&game));
     QCOMPARE(
         QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name), RecordsShownAnnouncement.toString());
+}
+
+void TestAddRecord::askedForAfterAWinItTakesTheKeys()
+{
+    // Guards against a records window that the player asks for after a win, with "Рекорды", but whose
+    // keys still go on to the game, where the window system activated it at the win all the same.
+    const TempAppFolder folder(QByteArray("\r\n"));
+    StandInProgram program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QWidget game;
+    game.resize(200, 100);
+    auto *command1 = new QPushButton(u">"_s, &game);
+    auto *other = new QPushButton(u"Новая игра"_s, &game);
+    other->move(0, 50);
+    game.show();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+    other->setFocus();
+    QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
+    RecordsWindow *window = program.holder.existing();
+    QVERIFY(window);
+
+    QVERIFY(program.holder.show(&game));
+    QCOMPARE(program.holder.existing(), window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QSignalSpy clicked(other, &QPushButton::clicked);
+    window->Text1()->setFocus();
+    QTest::keyClicks(window->Text1(), u"x"_s);
+    QTest::keyClick(window->Text1(), Qt::Key_Space);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(window->Text1()->text().contains(u"x "_s));
+}
+
+void TestAddRecord::recordIsSaidOnceTheSaveEnds_data()
+{
+    QTest::addColumn<bool>("released"); // the other program lets the log go while the save waits
+
+    QTest::newRow("saved once the other program lets the log go") << true;
+    QTest::newRow("not saved: the other program keeps the log") << false;
+}
+
+void TestAddRecord::recordIsSaidOnceTheSaveEnds()
+{
+    // Guards against a record said as recorded before the save, or after a save that failed, where the
+    // box says it was not; and against a refusal said without its reason.
+    QFETCH(bool, released);
+
+    const TempAppFolder folder(QByteArray("\r\n"));
+    StandInProgram program;
+    program.dialogs.answers = QStringList {u"Игрок"_s};
+    QWidget game;
+    auto *command1 = new QPushButton(u">"_s, &game);
+    auto *announcer = new Announcer(&game);
+    const auto said = [announcer] {
+        return QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+    };
+    const QString found = u"Квадрат найден!"_s;
+    announcer->announce(found);
+    QVERIFY(program.holder.obtain());
+
+    std::optional<std::variant<LockedFile, FileError>> other
+        = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
+    QVERIFY(std::holds_alternative<LockedFile>(*other));
+    QString heardWhileWaiting;
+    // The first event that the save lets through while it waits for the lock.
+    QTimer::singleShot(0, &game, [&] {
+        heardWhileWaiting = said();
+        if (released)
+            other.reset();
+    });
+    QString heardAtBox;
+    program.dialogs.onMessage = [&](const QString &) {
+        heardAtBox = said();
+    };
+
+    const RecordEntry entry = AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12);
+    QCOMPARE(heardWhileWaiting, found);
+    const QString record = u"Имя: Игрок Попыток: 7 Квадрат: 12"_s;
+    if (released) {
+        QCOMPARE(entry, RecordEntry::Saved);
+        QVERIFY(program.dialogs.messages.isEmpty());
+        QCOMPARE(said(), u"Рекорд записан. "_s + record);
+    } else {
+        QCOMPARE(entry, RecordEntry::NotSaved);
+        QCOMPARE(program.dialogs.messages.size(), 1);
+        QCOMPARE(heardAtBox, found);
+        QVERIFY2(said().startsWith(u"Рекорд не записан в файл рекордов: "_s) && said().endsWith(u". "_s + record)
+                && said().contains(SystemReason(EWOULDBLOCK)),
+            qPrintable(said()));
+    }
 }
 
 void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()

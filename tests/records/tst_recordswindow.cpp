@@ -13,6 +13,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(RecordsWindowSettings)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 class TestRecordsWindow : public QObject
 {
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void layout();
     void typing_data();
     void typing();
+    void escapeCloses_data();
+    void escapeCloses();
 };
 
 void TestRecordsWindow::layout_data()
@@ -113,6 +116,37 @@ void TestRecordsWindow::typing()
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(window.Text1());
     QVERIFY(box);
     QCOMPARE(box->text(QAccessible::Name), u"Рекорды"_s);
+}
+
+void TestRecordsWindow::escapeCloses_data()
+{
+    QTest::addColumn<RecordsWindowSettings>("settings");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Escape, editable") << EditableRecords << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Escape, read-only") << ReadOnlyRecords << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Ctrl+Escape") << EditableRecords << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+}
+
+void TestRecordsWindow::escapeCloses()
+{
+    // Guards against a records window that Escape leaves open, so that a keyboard player reaches for
+    // Alt+F4, which closes the game when the focus is elsewhere; or one that closes at Escape with a
+    // modifier, another key.
+    QFETCH(RecordsWindowSettings, settings);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, closes);
+
+    RecordsWindow window(settings);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.Text1()->setText(u"\r\n Имя: a Попыток: 1 Квадрат: 2\r\n"_s);
+    window.showActive();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Text1()->setFocus();
+    QTest::keyClick(window.Text1(), Qt::Key_Escape, modifiers);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(window.closed(), closes);
 }
 
 QTEST_MAIN(TestRecordsWindow)
