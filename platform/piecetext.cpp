@@ -95,6 +95,16 @@ QByteArray PieceText::bytesOf(const Pieces &pieces) const
     return result;
 }
 
+bool PieceText::crBefore(qsizetype index, qsizetype inside) const
+{
+    if (inside > 0)
+        return data(m_pieces[index])[inside - 1] == CarriageReturn;
+    if (index == 0)
+        return false;
+    const Piece &before = m_pieces[index - 1];
+    return data(before)[before.length - 1] == CarriageReturn;
+}
+
 qsizetype PieceText::countLineEnds(qsizetype index) const
 {
     const Piece &piece = m_pieces[index];
@@ -197,7 +207,7 @@ qsizetype PieceText::lineEndsBefore(qsizetype position) const
     const QByteArrayView bytes(data(piece), position - m_starts[i]);
     qsizetype count = m_endsBefore[i];
     for (qsizetype j = bytes.indexOf(LineFeed); j >= 0; j = bytes.indexOf(LineFeed, j + 1))
-        count += j > 0 ? bytes[j - 1] == CarriageReturn : at(m_starts[i] - 1) == CarriageReturn;
+        count += crBefore(i, j);
     return count;
 }
 
@@ -217,7 +227,7 @@ qsizetype PieceText::lineStart(qsizetype position) const
         const QByteArrayView bytes(data(piece), piece.length);
         for (qsizetype j = bytes.lastIndexOf(LineFeed, last - m_starts[i]); j >= 0;
              j = j > 0 ? bytes.lastIndexOf(LineFeed, j - 1) : -1) {
-            const bool pair = j > 0 ? bytes[j - 1] == CarriageReturn : at(m_starts[i] - 1) == CarriageReturn;
+            const bool pair = crBefore(i, j);
             if (pair)
                 return m_starts[i] + j + 1;
         }
@@ -240,7 +250,7 @@ qsizetype PieceText::lineEnd(qsizetype position) const
         const QByteArrayView bytes(data(piece), piece.length);
         const qsizetype from = std::max<qsizetype>(first - m_starts[i], 0);
         for (qsizetype j = bytes.indexOf(LineFeed, from); j >= 0; j = bytes.indexOf(LineFeed, j + 1)) {
-            const bool pair = j > 0 ? bytes[j - 1] == CarriageReturn : at(m_starts[i] - 1) == CarriageReturn;
+            const bool pair = crBefore(i, j);
             if (pair)
                 return m_starts[i] + j - 1;
         }

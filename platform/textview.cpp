@@ -39,6 +39,9 @@ constexpr char16_t LineFeedPicture = u'\u240A';
 constexpr int Margin = 4;
 // How far back from a long line's block limit a break looks for a space to follow.
 constexpr qsizetype SpaceLookBack = 64;
+// The longest change told to whoever listens while no screen reader is known to: a handler of Qt's
+// accessibility updates hears every change but a large one of the program's.
+constexpr qsizetype ToldAlways = 64 * 1024;
 // The most layouts kept for the blocks that were last in view or looked at.
 constexpr std::size_t KeptLayouts = 2000;
 
@@ -129,9 +132,30 @@ QString TextView::text(qsizetype from, qsizetype to) const
 
 QString TextView::characters(qsizetype from, qsizetype to) const
 {
-    QString result = text(positionOfCharacter(from), positionOfCharacter(to));
-    result.replace(u"\r\n"_s, u"\n"_s);
+    const QString exact = text(positionOfCharacter(from), positionOfCharacter(to));
+    QString result;
+    result.reserve(exact.size());
+    for (qsizetype i = 0; i < exact.size(); ++i) {
+        const QChar c = exact[i];
+        if (c == u'\r' && i + 1 < exact.size() && exact[i + 1] == u'\n') {
+            result += u'\n';
+            ++i;
+        } else if (c == u'\r') {
+            result += QChar(CarriageReturnPicture);
+        } else if (c == u'\n') {
+            result += QChar(LineFeedPicture);
+        } else {
+            result += c;
+        }
+    }
     return result;
+}
+
+QString TextView::toldText(qsizetype from, qsizetype to) const
+{
+    if (to <= from || (to - from > ToldAlways && !QAccessible::isActive()))
+        return QString();
+    return characters(characterOf(from), characterOf(to));
 }
 
 // -- Blocks and rows
@@ -362,7 +386,7 @@ void TextView::layoutChanged()
 
 void TextView::setBytes(const QByteArray &bytes)
 {
-    const QString removed = QAccessible::isActive() ? characters(0, characterCount()) : QString();
+    const QString removed = toldText(0, size());
     const UndoableText::Change change = m_text.setBytes(bytes);
     m_caret = m_anchor = 0;
     m_top = Row {};
@@ -404,12 +428,12 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
     m_caret = offLineEnd(std::min(m_caret, size()));
     m_anchor = offLineEnd(std::min(m_anchor, size()));
     setTop(m_top);
-    if (QAccessible::isActive()) {
+    {
         if (!removedCharacters.isEmpty()) {
             QAccessibleTextRemoveEvent removed(this, int(removedOffset), removedCharacters);
             QAccessible::updateAccessibility(&removed);
         }
-        if (change.inserted > 0) {
+        if (change.inserted > 0 && (change.inserted <= ToldAlways || QAccessible::isActive())) {
             const qsizetype from = characterOf(change.position);
             QAccessibleTextInsertEvent inserted(
                 this, int(from), characters(from, characterOf(change.position + change.inserted)));
@@ -450,7 +474,7 @@ void TextView::setCaret(qsizetype position, qsizetype anchor)
     m_anchor = anchor;
     restartBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
+    {
         QAccessibleTextCursorEvent moved(this, int(characterOf(m_caret)));
         QAccessible::updateAccessibility(&moved);
         if (selectionChanged) {
@@ -507,6 +531,20 @@ void TextView::ensureCaretVisible()
         top = *before;
     }
     setTop(top);
+}
+
+std::pair<qsizetype, qsizetype> TextView::rowAround(qsizetype position) const
+{
+    const Row row = rowOf(position);
+    const QTextLine line = layoutOf(row.block).lineAt(row.row);
+    const qsizetype start = row.block.start + line.textStart();
+    return {start, std::min(row.block.end, start + line.textLength())};
+}
+
+std::pair<qsizetype, qsizetype> TextView::blockAround(qsizetype position) const
+{
+    const Block block = blockAt(position);
+    return {block.start, block.end};
 }
 
 qsizetype TextView::rowStart(qsizetype position) const
@@ -713,8 +751,7 @@ void TextView::edit(qsizetype from, qsizetype to, QByteArrayView bytes, Undoable
     from = offLineEnd(std::clamp<qsizetype>(from, 0, size()));
     to = offLineEnd(std::clamp<qsizetype>(to, from, size()));
     const qsizetype removedOffset = characterOf(from);
-    const QString removed
-        = QAccessible::isActive() && to > from ? characters(removedOffset, characterOf(to)) : QString();
+    const QString removed = toldText(from, to);
     const UndoableText::Change change = m_text.edit(from, to - from, bytes, {m_caret, m_anchor}, merge);
     const qsizetype caret = from + bytes.size();
     m_caret = m_anchor = std::min(m_caret, size());
@@ -761,8 +798,7 @@ void TextView::undo()
     UndoableText::Caret caret;
     const UndoableText::Change next = m_text.nextUndo();
     const qsizetype from = characterOf(next.position);
-    const QString removed
-        = QAccessible::isActive() ? characters(from, characterOf(next.position + next.removed)) : QString();
+    const QString removed = toldText(next.position, next.position + next.removed);
     const UndoableText::Change change = m_text.undo(&caret);
     applied(change, removed, from);
     m_caret = m_anchor = -1;
@@ -777,8 +813,7 @@ void TextView::redo()
     UndoableText::Caret caret;
     const UndoableText::Change next = m_text.nextRedo();
     const qsizetype from = characterOf(next.position);
-    const QString removed
-        = QAccessible::isActive() ? characters(from, characterOf(next.position + next.removed)) : QString();
+    const QString removed = toldText(next.position, next.position + next.removed);
     const UndoableText::Change change = m_text.redo(&caret);
     applied(change, removed, from);
     m_caret = m_anchor = -1;

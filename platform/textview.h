@@ -89,6 +89,10 @@ public:
     // The start and the end of the row of the layout that shows `position`.
     qsizetype rowStart(qsizetype position) const;
     qsizetype rowEnd(qsizetype position) const;
+    // Where the row of the layout that shows `position` starts and ends, its wrapping space included, and
+    // where the block of bytes laid out as one that holds it starts and ends.
+    std::pair<qsizetype, qsizetype> rowAround(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> blockAround(qsizetype position) const;
     // The start of the line that holds `position`, and its end (the line end's CR, or the end).
     qsizetype lineStart(qsizetype position) const { return m_text.text().lineStart(position); }
     qsizetype lineEnd(qsizetype position) const { return m_text.text().lineEnd(lineStart(position)); }
@@ -96,7 +100,7 @@ public:
     qsizetype wordStart(qsizetype position) const;
     qsizetype wordEnd(qsizetype position) const;
 
-    // The text as characters, a line end one character.
+    // The text as characters, as the box shows it: a line end is one "\n", a lone CR or LF its picture.
     qsizetype characterCount() const { return m_text.text().offsetCount(); }
     qsizetype characterOf(qsizetype position) const { return m_text.text().offsetOf(position); }
     qsizetype positionOfCharacter(qsizetype offset) const { return m_text.text().positionOf(offset); }
@@ -187,6 +191,8 @@ private:
     void edit(qsizetype from, qsizetype to, QByteArrayView bytes, UndoableText::Merge merge);
     void applied(const UndoableText::Change &change, const QString &removedCharacters, qsizetype removedOffset);
     void restartBlink();
+    // The characters of a change as a screen reader is told them; none for a large one that no one hears.
+    QString toldText(qsizetype from, qsizetype to) const;
     QMenu *createContextMenu();
 
     UndoableText m_text;

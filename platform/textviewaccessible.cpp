@@ -139,16 +139,10 @@ void TextViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType bounda
         return;
     case QAccessible::LineBoundary: {
         // A row of the layout, with the line end that closes it.
-        *start = characterAt(box->rowStart(position));
-        const qsizetype rowEnd = box->rowEnd(position);
-        const bool lineEnds = rowEnd < box->size() && box->characterOf(rowEnd) < count
-            && box->characters(characterAt(rowEnd), characterAt(rowEnd) + 1) == u"\n"_s;
-        *end = std::min(count, characterAt(rowEnd) + (lineEnds ? 1 : 0));
-        if (*end <= offset && offset < count) {
-            // A wrapped row ends on the character before the next row: take that row.
-            *start = offset;
-            *end = characterAt(box->rowEnd(box->positionOfCharacter(offset + 1)));
-        }
+        const auto [rowStart, rowEnd] = box->rowAround(position);
+        *start = characterAt(rowStart);
+        const bool closed = rowEnd == box->lineEnd(position) && rowEnd < box->size();
+        *end = characterAt(rowEnd) + (closed ? 1 : 0);
         return;
     }
     case QAccessible::NoBoundary:
@@ -176,10 +170,8 @@ void TextViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType bounda
         *end = closed;
         return;
     }
-    // Words and sentences within a stretch of the line around the offset, so that a long line costs no more.
-    constexpr qsizetype Around = 2 * TextView::LongestBlock;
-    const qsizetype from = std::max(lineStart, position - Around);
-    const qsizetype to = std::min(lineEnd, position + Around);
+    // Words and sentences within the block of bytes laid out as one, so that a long line costs no more.
+    const auto [from, to] = box->blockAround(position);
     const QString stretch = box->text(from, to);
     QTextBoundaryFinder finder(
         boundaryType == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence, stretch);

@@ -119,6 +119,34 @@ void Play(TextView &view, const QString &script)
     }
 }
 
+// Fails the running test on any warning of Qt's while it is installed.
+class NoWarnings
+{
+public:
+    NoWarnings()
+    {
+        warnings().clear();
+        s_previous = qInstallMessageHandler(&NoWarnings::handle);
+    }
+    ~NoWarnings() { qInstallMessageHandler(s_previous); }
+    NoWarnings(const NoWarnings &) = delete;
+    NoWarnings &operator=(const NoWarnings &) = delete;
+
+    static QStringList &warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings().append(message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // The line ends of a text in the box's own rule: each CR LF pair, read left to right.
 QList<qsizetype> LineEnds(QByteArrayView bytes)
 {
@@ -130,6 +158,8 @@ QList<qsizetype> LineEnds(QByteArrayView bytes)
     return ends;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
 class TestTextView : public QObject
 {
@@ -151,6 +181,9 @@ private Q_SLOTS:
     void contextMenuSpeaksRussian_data();
     void contextMenuSpeaksRussian();
     void frameIsTheStockBoxs();
+    void screenReaderReadsEveryOffset_data();
+    void screenReaderReadsEveryOffset();
+    void screenReaderEditsOnlyAnEditableBox();
     void unbrokenLineIsShownAndAnswers();
 };
 
@@ -687,6 +720,117 @@ void TestTextView::frameIsTheStockBoxs()
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
     QCOMPARE(frame(view), stockFocused);
+}
+
+void TestTextView::screenReaderReadsEveryOffset_data()
+{
+    QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+
+    QTest::newRow("character") << QAccessible::CharBoundary;
+    QTest::newRow("word") << QAccessible::WordBoundary;
+    QTest::newRow("sentence") << QAccessible::SentenceBoundary;
+    QTest::newRow("paragraph") << QAccessible::ParagraphBoundary;
+    QTest::newRow("line") << QAccessible::LineBoundary;
+    QTest::newRow("no boundary") << QAccessible::NoBoundary;
+}
+
+void TestTextView::screenReaderReadsEveryOffset()
+{
+    // Guards against units of the text interface that leave out or repeat characters, that do not hold
+    // their offset, that disagree with the text read as a whole or with the units before and after them,
+    // offsets that disagree with the caret, and a toolkit warning on the way.
+    QFETCH(QAccessible::TextBoundaryType, boundary);
+
+    const QByteArray log = Bytes(u"\r\n Имя: a Попыток: 1. Ещё\r\nлоне\rCR\nLF\n\r\r\r\n\r\n")
+        + QByteArray(2 * Longest + 5, '\xFF') + "\r\nx\0\xA0\x98 y\r";
+    const NoWarnings noWarnings;
+    ShownView shown(log);
+    TextView &view = shown.view;
+    view.setAccessibleName(u"Рекорды"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Рекорды"_s);
+    QVERIFY(accessible->state().multiLine);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QString shownText = Cp1251::Decode(log);
+    shownText.replace(u"\r\n"_s, u"\u2029"_s)
+        .replace(u'\r', u'\u240D')
+        .replace(u'\n', u'\u240A')
+        .replace(u'\u2029', u'\n');
+    const int count = text->characterCount();
+    QCOMPARE(count, shownText.size());
+    QCOMPARE(text->text(0, count), shownText);
+    QCOMPARE(accessible->text(QAccessible::Value), shownText);
+    for (const int caret : {0, 3, count / 2, count}) {
+        view.setCaretPosition(view.positionOfCharacter(caret));
+        QCOMPARE(text->cursorPosition(), caret);
+    }
+    text->setCursorPosition(5);
+    QCOMPARE(view.caretPosition(), 6);
+    text->setSelection(0, 2, 30);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(QPair(start, end), QPair(2, 30));
+    QCOMPARE(view.selectedText(), Cp1251::Decode(log.mid(3, 29)));
+
+    QString tiled;
+    for (int offset = 0; offset <= count; ++offset) {
+        const QString where = u"offset %1"_s.arg(offset);
+        start = end = -1;
+        const QString read = text->textAtOffset(offset, boundary, &start, &end);
+        QVERIFY2(start <= offset && (offset < end || (offset == count && end == count)), qPrintable(where));
+        QCOMPARE(read, text->text(start, end));
+        if (start == offset)
+            tiled += read;
+        if (boundary == QAccessible::LineBoundary)
+            QVERIFY2(!read.chopped(read.endsWith(u'\n') ? 1 : 0).contains(u'\n'), qPrintable(where));
+        int before = -1;
+        int beforeEnd = -1;
+        text->textBeforeOffset(offset, boundary, &before, &beforeEnd);
+        QVERIFY2(start == 0 || beforeEnd == start, qPrintable(where));
+        int after = -1;
+        int afterEnd = -1;
+        text->textAfterOffset(offset, boundary, &after, &afterEnd);
+        QVERIFY2(end == count || after == end, qPrintable(where));
+        if (offset < count)
+            QVERIFY2(text->characterRect(offset).isValid(), qPrintable(where));
+    }
+    QCOMPARE(tiled, shownText);
+    // The character under a point is the one whose rectangle holds it.
+    view.setCaretPosition(0);
+    for (const int offset : {0, 3, 10}) {
+        const QRect rect = text->characterRect(offset);
+        QCOMPARE(text->offsetAtPoint(rect.center()), offset);
+    }
+    QVERIFY2(NoWarnings::warnings().isEmpty(), qPrintable(NoWarnings::warnings().join(u'\n')));
+}
+
+void TestTextView::screenReaderEditsOnlyAnEditableBox()
+{
+    // Guards against a read-only box that the screen reader's editable-text interface changes, and an
+    // editable one whose edits through it are lost or not the player's own.
+    for (const bool readOnly : {false, true}) {
+        ShownView shown("ab\r\ncd");
+        TextView &view = shown.view;
+        view.setReadOnly(readOnly);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&view);
+        QCOMPARE(accessible->editableTextInterface() == nullptr, readOnly);
+        QCOMPARE(accessible->state().readOnly, readOnly);
+        QCOMPARE(accessible->state().editable, !readOnly);
+        // Asked for all the same, as a client of the bus may do.
+        auto *editable = dynamic_cast<QAccessibleEditableTextInterface *>(accessible);
+        QVERIFY(editable);
+        editable->insertText(3, u"x\ny"_s);
+        editable->deleteText(0, 1);
+        editable->replaceText(0, 1, u"z"_s);
+        QCOMPARE(view.bytes(), readOnly ? QByteArray("ab\r\ncd") : QByteArray("z\r\nx\r\nycd"));
+        QCOMPARE(view.isModified(), !readOnly);
+    }
 }
 
 void TestTextView::unbrokenLineIsShownAndAnswers()
