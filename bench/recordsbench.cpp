@@ -28,9 +28,9 @@
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
 #include "platform/splitmixgenerator.h"
 #include "platform/systemclock.h"
+#include "platform/textview.h"
 #include "platform/twips.h"
 #include "records/addrecord.h"
 #include "records/recordline.h"
@@ -49,14 +49,13 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -289,22 +288,22 @@ void longLineFigures()
     }
 }
 
-// What each change of the document did, to tell an append from a replacement of the whole text.
+// What each change of the box did, to tell an append from a replacement of the whole text.
 struct Change {
-    int position;
-    int removed;
-    int added;
+    qsizetype position;
+    qsizetype removed;
+    qsizetype added;
 };
 
-// The changes of a document, as it tells them, while the watch lives.
+// The changes of a box, as it tells them, while the watch lives.
 class ChangeWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ChangeWatch(QTextDocument *document)
+    explicit ChangeWatch(TextView *box)
     {
-        connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        connect(box, &TextView::contentsChanged, this, [this](qsizetype position, qsizetype removed, qsizetype added) {
             seen.push_back({position, removed, added});
         });
     }
@@ -324,7 +323,7 @@ void appendFigures()
         if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
 
     QPlainTextEdit bare;
     bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
@@ -335,22 +334,22 @@ void appendFigures()
         watch.wait();
     }
 
-    ChangeWatch changes(text1->document());
+    ChangeWatch changes(text1);
 
     const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
-    const QString documentLine = ExactTextBox::toDocumentText(line);
+    const QString documentLine = QString(line).replace(u"\r\n"_s, u"\n"_s);
     bool appended = true;
     const auto [ours, floor] = interleaved(
         60,
         [&] {
-            const int before = text1->document()->characterCount();
+            const qsizetype before = text1->size();
             changes.seen.clear();
             const double start = NowMs();
             text1->appendText(line);
             QCoreApplication::processEvents();
             const double elapsed = NowMs() - start;
             for (const Change &change : changes.seen)
-                appended = appended && change.removed == 0 && change.position >= before - 1;
+                appended = appended && change.removed == 0 && change.position >= before;
             appended = appended && !changes.seen.empty();
             return elapsed;
         },
@@ -400,11 +399,11 @@ void addRecordFigures()
         if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
     QPushButton command1;
     const DisableWatch disabled(&command1);
 
-    ChangeWatch changes(text1->document());
+    ChangeWatch changes(text1);
 
     // Steps 3 to 5 run from the answer of the prompt to the disabling of Command1, step 6 from there on.
     std::vector<double> steps;
@@ -416,7 +415,7 @@ void addRecordFigures()
     bool appended = true;
     for (int run = 0; run < 15; ++run) {
         command1.setEnabled(true);
-        const int before = text1->document()->characterCount();
+        const qsizetype before = text1->size();
         changes.seen.clear();
         if (AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
@@ -426,7 +425,7 @@ void addRecordFigures()
         steps.push_back(end - dialogs.answeredAt);
         saves.push_back(end - disabled.disabledAt);
         for (const Change &change : changes.seen)
-            appended = appended && change.removed == 0 && change.position >= before - 1;
+            appended = appended && change.removed == 0 && change.position >= before;
         appended = appended && changes.seen.size() == 1;
         QCoreApplication::processEvents();
 
@@ -462,7 +461,11 @@ void addRecordFigures()
         raws.push_back(NowMs() - start);
 
         texts.push_back(timed([&] { return text1->text(); })());
-        rawTexts.push_back(timed([&] { return text1->document()->toRawText(); })());
+        rawTexts.push_back(timed([&] {
+            QByteArray copy(bytes.size(), Qt::Uninitialized);
+            std::memcpy(copy.data(), bytes.constData(), std::size_t(bytes.size()));
+            return copy;
+        })());
     }
     const double step = Median(steps);
     const double save = Median(saves);
@@ -477,8 +480,8 @@ void addRecordFigures()
         ms(fileSave), ms(raw), fileSave / raw, 1.50);
     figureRow(u"-"_s, u"step 6 as a whole, from the document to the file (floor: QSaveFile of the same raw bytes)"_s,
         ms(save), ms(raw), save / raw);
-    figureRow(u"-"_s, u"the exact text of a 10 MB window, Text() (floor: the document's raw text, toRawText)"_s,
-        ms(Median(texts)), ms(Median(rawTexts)), Median(texts) / Median(rawTexts));
+    figureRow(u"-"_s, u"the exact text of a 10 MB window, Text() (floor: a copy of its bytes)"_s, ms(Median(texts)),
+        ms(Median(rawTexts)), Median(texts) / Median(rawTexts));
 }
 
 // What the allocator has handed out and not had back: the memory in use, without the freed memory that it
@@ -582,16 +585,15 @@ void memoryFigures(const QString &self)
         megabytes(Median(ours[2])), megabytes(Median(bare[2])), Median(ours[2]) / Median(bare[2]));
 }
 
-bool lastRecordVisible(ExactTextBox *box, const QString &lastRecord)
+bool lastRecordVisible(TextView *box, const QString &lastRecord)
 {
-    // The log ends with the CR LF of its last save, so the last block is empty and the record is the one before.
-    QTextBlock block = box->document()->lastBlock();
-    if (block.text().isEmpty())
-        block = block.previous();
-    if (block.text() != lastRecord)
+    // The log ends with the CR LF of its last save, so the last line is empty and the record is the one before.
+    qsizetype start = box->lineStart(box->size());
+    if (start == box->size() && start >= 2)
+        start = box->lineStart(start - 2);
+    if (box->text(start, box->lineEnd(start)) != lastRecord)
         return false;
-    QTextCursor cursor(block);
-    return box->viewport()->rect().contains(box->cursorRect(cursor));
+    return box->viewport()->rect().contains(box->characterRect(start));
 }
 
 int bigLogChild(const QString &folder)
@@ -612,7 +614,7 @@ int bigLogChild(const QString &folder)
     std::printf("open %.1f\n", NowMs() - start);
     std::fflush(stdout);
 
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
     start = NowMs();
     {
         PaintWatch watch;

@@ -440,6 +440,7 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
             QAccessible::updateAccessibility(&inserted);
         }
     }
+    Q_EMIT contentsChanged(change.position, change.removed, change.inserted);
     Q_EMIT textChanged();
 }
 

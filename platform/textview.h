@@ -120,6 +120,8 @@ public Q_SLOTS:
     void paste();
 
 Q_SIGNALS:
+    // Every change: the bytes from `position` on, `removed` long, are now `inserted` long.
+    void contentsChanged(qsizetype position, qsizetype removed, qsizetype inserted);
     void textChanged();
     void caretPositionChanged();
 

@@ -6,7 +6,7 @@
 
 #include "number/numberwindow.h"
 #include "platform/application.h"
-#include "platform/exacttextbox.h"
+#include "platform/textview.h"
 #include "records/recordswindowholder.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/scripteddialogs.h"
@@ -39,7 +39,7 @@ struct Vorlek {
         ShowMainWindow(&window, window.firstControl());
     }
 
-    ExactTextBox *text1() const { return window.findChild<ExactTextBox *>(u"Text1"_s); }
+    TextView *text1() const { return window.findChild<TextView *>(u"Text1"_s); }
     QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
     QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
     QString counter() const { return window.findChild<QLabel *>(u"Label2"_s)->text(); }
