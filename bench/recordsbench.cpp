@@ -5,7 +5,7 @@
 //
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
-//                               open longline biglog codec append addrecord stalesave winsave memory draw
+//                               open longline biglog codec append addrecord stalesave winsave memory draw box
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -17,6 +17,8 @@
 //   recordsbench biglog FOLDER             opening, scrolling to the end and saving FOLDER/rek/rek.log
 //   recordsbench winsave FOLDER            the median save of nine wins with FOLDER/rek/rek.log open
 //   recordsbench draw                      the median time of nine runs of 10 000 draws of the grid game
+//   recordsbench box FOLDER                opening FOLDER/rek/rek.log against reading and decoding it, the
+//                                          memory that adds, and the keys, an append and the exact bytes in it
 
 #include "bench/benchlog.h"
 #include "bench/paintwatch.h"
@@ -43,6 +45,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -842,6 +845,180 @@ void drawFigures(const QString &self)
         QString::number(perRead, 'f', 1) + u" ns"_s, sum > 0 ? u"-"_s : u"(midnight)"_s, -1);
 }
 
+// A log of `bytes` bytes made of one kind of content: record lines, CR LF pairs, one unbroken line or NUL bytes.
+QByteArray boxLog(const QString &kind, qsizetype bytes)
+{
+    if (kind == u"records"_s)
+        return MakeRecordsLog(bytes);
+    if (kind == u"crlf"_s)
+        return QByteArray("\r\n").repeated(bytes / 2);
+    if (kind == u"line"_s)
+        return QByteArray(bytes, char(0xFF)); // "я"
+    return QByteArray(bytes, '\0');
+}
+
+// Sends a key to the box and waits for its repaint; the time from the key to the end of the paint, in ms.
+double keyAndPaint(TextView *box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
+{
+    PaintWatch watch;
+    const double start = NowMs();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(box, &release);
+    if (!watch.wait())
+        fatal(u"the box was not painted after a key"_s);
+    return NowMs() - start;
+}
+
+// Opens FOLDER/rek/rek.log in tessmir's records window after its floor (the same file read and decoded by
+// the table), then times what the player does in it; one line per figure: name and value.
+int boxChild(const QString &folder)
+{
+    OverrideAppFolder(folder);
+    const QString logPath = folder + u"/rek/rek.log"_s;
+    {
+        // Fonts, styles and the text layout's own caches, which either side would load first.
+        TextView warm;
+        warm.setText(u"Разогрев\r\nwarm-up"_s);
+        warm.show();
+        PaintWatch watch;
+        watch.wait();
+    }
+    double start = NowMs();
+    qsizetype decoded = bareDecode(readFile(logPath)).size();
+    const double floor = NowMs() - start;
+    QCoreApplication::processEvents();
+    const double before = residentMB();
+    resetPeak();
+
+    TimedDialogs dialogs(u"Ёжик"_s);
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    start = NowMs();
+    {
+        PaintWatch watch;
+        if (!holder.show() || !watch.wait())
+            fatal(u"the records window did not open"_s);
+    }
+    const double open = NowMs() - start;
+    const double peak = peakMB() - before;
+    TextView *text1 = holder.existing()->Text1();
+    if (text1->size() != decoded)
+        fatal(u"the records window holds another text"_s);
+    text1->setFocus();
+    std::printf("floor %.3f\nopen %.3f\npeak %.3f\n", floor, open, peak);
+    std::printf("end %.3f\n", keyAndPaint(text1, Qt::Key_End, Qt::ControlModifier));
+    std::printf("home %.3f\n", keyAndPaint(text1, Qt::Key_Home, Qt::ControlModifier));
+    std::vector<double> pages;
+    for (int i = 0; i < 9; ++i)
+        pages.push_back(keyAndPaint(text1, Qt::Key_PageDown, Qt::NoModifier));
+    std::printf("pagedown %.3f\n", Median(pages));
+    keyAndPaint(text1, Qt::Key_End, Qt::ControlModifier);
+    std::vector<double> keys;
+    for (int i = 0; i < 9; ++i)
+        keys.push_back(keyAndPaint(text1, Qt::Key_X, Qt::NoModifier, u"x"_s));
+    std::printf("key %.3f\n", Median(keys));
+
+    // A record appended to the shown window with its repaint, against a record appended to a byte array
+    // of the same size and the same box painted again.
+    const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
+    const QByteArray lineBytes = Cp1251::Encode(line);
+    QByteArray array = readFile(logPath);
+    const auto [ours, bare] = interleaved(
+        30,
+        [&] {
+            const double at = NowMs();
+            text1->appendText(line);
+            text1->viewport()->repaint();
+            return NowMs() - at;
+        },
+        [&] {
+            const double at = NowMs();
+            array.append(lineBytes);
+            text1->viewport()->repaint();
+            return NowMs() - at;
+        });
+    std::printf("append %.3f\nappendfloor %.3f\n", ours, bare);
+    // The exact bytes of the whole text, once as loaded and once after an edit, against a copy of its bytes.
+    const QByteArray copyOf = text1->bytes();
+    const auto copyBytes = timed([&] {
+        QByteArray copy(copyOf.size(), Qt::Uninitialized);
+        std::memcpy(copy.data(), copyOf.constData(), std::size_t(copyOf.size()));
+        return copy;
+    });
+    const auto [exact, copied] = interleaved(9, timed([&] { return text1->bytes(); }), copyBytes);
+    std::printf("bytes %.3f\ncopy %.3f\n", exact, copied);
+    return 0;
+}
+
+// Runs the box's child on a log and reads its figures.
+QHash<QString, double> boxFigures(const QString &self, const QByteArray &log)
+{
+    const TempAppFolder folder(log);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {u"box"_s, folder.path()});
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fatal(u"the records box's child failed"_s);
+    QHash<QString, double> figures;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 2)
+            figures.insert(QString::fromLatin1(f[0]), f[1].toDouble());
+    }
+    return figures;
+}
+
+// The records box over logs of 1, 10 and 64 MiB, each in a process of its own: its opening against reading
+// and decoding the file, its memory against the file's size, what the player does in it, and logs of one
+// kind of content against record lines of the same size.
+void boxFigures(const QString &self)
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    QHash<QString, double> records64;
+    for (const qsizetype size : {MiB, 10 * MB, 64 * MiB}) {
+        const QString name = size == MiB ? u"1 MiB"_s : size == 10 * MB ? u"10 MB"_s : u"64 MiB"_s;
+        progress(u"the records box with "_s + name + u" of record lines"_s);
+        const QByteArray log = MakeRecordsLog(size).left(size);
+        const QHash<QString, double> f = boxFigures(self, log);
+        ratioRow(u"box"_s,
+            u"open the records window with "_s + name + u" of records, shown and painted (floor: read, table decode)"_s,
+            ms(f[u"open"_s]), ms(f[u"floor"_s]), f[u"open"_s] / f[u"floor"_s], 2.00);
+        const double logMB = double(log.size()) / double(MB);
+        ratioRow(u"box"_s, u"peak memory the records window adds with "_s + name + u" (floor: the log's size)"_s,
+            megabytes(f[u"peak"_s]), megabytes(logMB), f[u"peak"_s] / logMB, 2.00);
+        if (size == 10 * MB)
+            ratioRow(u"box"_s, u"the exact bytes of a 10 MB window after an edit (floor: a copy of its bytes)"_s,
+                ms(f[u"bytes"_s]), ms(f[u"copy"_s]), f[u"bytes"_s] / f[u"copy"_s], 1.20);
+        if (size != 64 * MiB)
+            continue;
+        records64 = f;
+        const std::pair<QString, QString> keys[] = {{u"end"_s, u"Ctrl+End to the last line painted"_s},
+            {u"key"_s, u"a key typed at the end and painted"_s}, {u"pagedown"_s, u"a page down, painted"_s}};
+        for (const auto &[key, what] : keys) {
+            const double ours = f[key];
+            row(u"box"_s, what + u" at 64 MiB"_s, ms(ours), u"-"_s, -1, u"<= 16 ms"_s,
+                ours <= 16 ? u"PASS"_s : u"FAIL"_s);
+        }
+        ratioRow(u"box"_s,
+            u"a record appended to a shown 64 MiB window, with the repaint (floor: appended to a byte array, the "
+            u"same repaint)"_s,
+            ms(f[u"append"_s]), ms(f[u"appendfloor"_s]), f[u"append"_s] / f[u"appendfloor"_s], 1.50);
+    }
+    const std::pair<QString, QString> kinds[] = {{u"crlf"_s, u"64 MiB of CR LF pairs"_s},
+        {u"line"_s, u"one unbroken 64 MiB line"_s}, {u"nul"_s, u"64 MiB of NUL bytes"_s}};
+    for (const auto &[kind, what] : kinds) {
+        progress(u"the records box with "_s + what);
+        const QHash<QString, double> f = boxFigures(self, boxLog(kind, 64 * MiB));
+        ratioRow(u"box"_s, u"open the records window with "_s + what + u" (floor: 64 MiB of record lines)"_s,
+            ms(f[u"open"_s]), ms(records64[u"open"_s]), f[u"open"_s] / records64[u"open"_s], 2.00);
+        ratioRow(u"box"_s, u"peak memory it adds with "_s + what + u" (floor: 64 MiB of record lines)"_s,
+            megabytes(f[u"peak"_s]), megabytes(records64[u"peak"_s]), f[u"peak"_s] / records64[u"peak"_s], 2.00);
+        row(u"box"_s, u"Ctrl+End to the end painted, "_s + what, ms(f[u"end"_s]), u"-"_s, -1, u"<= 16 ms"_s,
+            f[u"end"_s] <= 16 ? u"PASS"_s : u"FAIL"_s);
+    }
+}
+
 int goals(const QString &self, const QStringList &only)
 {
     // In the order of the goals: the records window's opening, the big log, the append and the save, the
@@ -868,6 +1045,10 @@ int goals(const QString &self, const QStringList &only)
         {u"draw"_s,
             [&] {
                 drawFigures(self);
+            }},
+        {u"box"_s,
+            [&] {
+                boxFigures(self);
             }},
     };
     for (const auto &[name, run] : groups) {
@@ -920,9 +1101,11 @@ int main(int argc, char *argv[])
         return winSaveChild(args[1]);
     if (command == u"draw"_s)
         return drawChild();
+    if (command == u"box"_s && args.size() == 2)
+        return boxChild(args[1]);
     std::fprintf(stderr,
         "usage: recordsbench goals [GROUP...] | sweep | version | memory ours|bare FOLDER | biglog FOLDER | "
-        "winsave FOLDER | draw\n");
+        "winsave FOLDER | draw | box FOLDER\n");
     return 2;
 }
 

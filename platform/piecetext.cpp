@@ -3,6 +3,7 @@
 #include "platform/piecetext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -54,15 +55,17 @@ QByteArray PieceText::bytes() const
 
 QByteArray PieceText::bytes(qsizetype from, qsizetype to) const
 {
-    QByteArray result;
     to = std::min(to, m_size);
+    from = std::max<qsizetype>(from, 0);
     if (from >= to)
-        return result;
-    result.reserve(to - from);
+        return QByteArray();
+    QByteArray result(to - from, Qt::Uninitialized);
+    char *out = result.data();
     for (qsizetype i = pieceAt(from); i < qsizetype(m_pieces.size()) && m_starts[i] < to; ++i) {
         const qsizetype first = std::max(from, m_starts[i]);
         const qsizetype last = std::min(to, m_starts[i] + m_pieces[i].length);
-        result.append(data(m_pieces[i]) + (first - m_starts[i]), last - first);
+        std::memcpy(out, data(m_pieces[i]) + (first - m_starts[i]), std::size_t(last - first));
+        out += last - first;
     }
     return result;
 }

@@ -58,6 +58,32 @@ QString shownText(const QByteArray &bytes)
     return text;
 }
 
+// A text that the program sets, as the box's bytes: a paragraph or line separator is a line end, and the
+// pictures of CR and LF stand for the CR and LF they show; a character that Windows-1251 does not hold is
+// what the save writes for it.
+QByteArray setBytesOf(QStringView text)
+{
+    const auto special = [](QChar c) {
+        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(CarriageReturnPicture)
+            || c == QChar(LineFeedPicture);
+    };
+    if (std::none_of(text.begin(), text.end(), special))
+        return Cp1251::Encode(text);
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            plain += u"\r\n"_s;
+        else if (c == QChar(CarriageReturnPicture))
+            plain += u'\r';
+        else if (c == QChar(LineFeedPicture))
+            plain += u'\n';
+        else
+            plain += c;
+    }
+    return Cp1251::Encode(plain);
+}
+
 // A text that the player puts in, as the box's bytes: every line end, whatever its kind, is a CR LF, as a
 // typed Enter is; a character that Windows-1251 does not hold is what the save writes for it.
 QByteArray enteredBytes(QStringView text)
@@ -396,7 +422,7 @@ void TextView::setBytes(const QByteArray &bytes)
 
 void TextView::setText(QStringView text)
 {
-    setBytes(Cp1251::Encode(text));
+    setBytes(setBytesOf(text));
 }
 
 void TextView::insertBytes(qsizetype position, QByteArrayView bytes)
@@ -413,7 +439,7 @@ void TextView::insertBytes(qsizetype position, QByteArrayView bytes)
 
 void TextView::insertText(qsizetype position, QStringView text)
 {
-    insertBytes(position, Cp1251::Encode(text));
+    insertBytes(position, setBytesOf(text));
 }
 
 void TextView::applied(const UndoableText::Change &change, const QString &removedCharacters, qsizetype removedOffset)
@@ -422,9 +448,16 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
     qsizetype top = m_top.block.start;
     if (top > change.position)
         top = std::max(change.position, top + change.inserted - change.removed);
-    m_layouts.clear();
+    // The layouts of blocks that end before the change stay as they are, but for a block of a long line that
+    // ends so shortly before it that the change may move the space it breaks after.
+    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
+        if (it->first + it->second->text().size() + SpaceLookBack >= change.position)
+            it = m_layouts.erase(it);
+        else
+            ++it;
+    }
     m_lastTop.reset();
-    m_top = Row {blockAt(top), 0};
+    m_top = Row {blockAt(top), m_top.block.start == top && top < change.position ? m_top.row : 0};
     m_caret = offLineEnd(std::min(m_caret, size()));
     m_anchor = offLineEnd(std::min(m_anchor, size()));
     setTop(m_top);

@@ -54,6 +54,8 @@ public:
     // The program's own changes: they leave the modified flag as it is and clear the undo history.
     // An append or an insertion moves neither the view nor the caret, unless it is after the insertion.
     void setBytes(const QByteArray &bytes);
+    // A text's separators of paragraphs and lines become CR LF, the pictures of CR and LF the CR and LF
+    // they show, and a character that Windows-1251 lacks the "?" that a save writes for it.
     void setText(QStringView text);
     void insertBytes(qsizetype position, QByteArrayView bytes);
     void insertText(qsizetype position, QStringView text);
