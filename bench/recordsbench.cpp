@@ -17,7 +17,8 @@
 //   recordsbench biglog FOLDER             opening, scrolling to the end and saving FOLDER/rek/rek.log
 //   recordsbench winsave FOLDER            the median save of nine wins with FOLDER/rek/rek.log open
 //   recordsbench draw                      the median time of nine runs of 10 000 draws of the grid game
-//   recordsbench box FOLDER                opening FOLDER/rek/rek.log against reading and decoding it, the
+//   recordsbench box window|alone FOLDER   opening FOLDER/rek/rek.log in the records window (or in a bare
+//                                          text view, from its bytes) against reading and decoding it, the
 //                                          memory that adds, and the keys, an append and the exact bytes in it
 
 #include "bench/benchlog.h"
@@ -873,7 +874,7 @@ double keyAndPaint(TextView *box, Qt::Key key, Qt::KeyboardModifiers modifiers, 
 
 // Opens FOLDER/rek/rek.log in tessmir's records window after its floor (the same file read and decoded by
 // the table), then times what the player does in it; one line per figure: name and value.
-int boxChild(const QString &folder)
+int boxChild(const QString &kind, const QString &folder)
 {
     OverrideAppFolder(folder);
     const QString logPath = folder + u"/rek/rek.log"_s;
@@ -892,6 +893,19 @@ int boxChild(const QString &folder)
     const double before = residentMB();
     resetPeak();
 
+    if (kind == u"alone"_s) {
+        start = NowMs();
+        TextView box;
+        box.resize(textBoxSize(GridWindow::RecordsSettings));
+        box.setBytes(readFile(logPath));
+        box.show();
+        PaintWatch watch;
+        if (!watch.wait())
+            fatal(u"the box was not painted"_s);
+        const double open = NowMs() - start;
+        std::printf("floor %.3f\nopen %.3f\npeak %.3f\n", floor, open, peakMB() - before);
+        return 0;
+    }
     TimedDialogs dialogs(u"Ёжик"_s);
     RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
     start = NowMs();
@@ -939,11 +953,13 @@ int boxChild(const QString &folder)
             return NowMs() - at;
         });
     std::printf("append %.3f\nappendfloor %.3f\n", ours, bare);
-    // The exact bytes of the whole text, once as loaded and once after an edit, against a copy of its bytes.
-    const QByteArray copyOf = text1->bytes();
+    // The exact bytes of the whole text after the edits above, against a copy of as many bytes of the text as
+    // it was loaded, which most of them still are.
+    const QByteArrayView loaded = text1->bytesAsSet();
+    const qsizetype length = text1->size();
     const auto copyBytes = timed([&] {
-        QByteArray copy(copyOf.size(), Qt::Uninitialized);
-        std::memcpy(copy.data(), copyOf.constData(), std::size_t(copyOf.size()));
+        QByteArray copy(length, Qt::Uninitialized);
+        std::memcpy(copy.data(), loaded.data(), std::size_t(std::min(length, loaded.size())));
         return copy;
     });
     const auto [exact, copied] = interleaved(9, timed([&] { return text1->bytes(); }), copyBytes);
@@ -952,12 +968,12 @@ int boxChild(const QString &folder)
 }
 
 // Runs the box's child on a log and reads its figures.
-QHash<QString, double> boxFigures(const QString &self, const QByteArray &log)
+QHash<QString, double> boxFigures(const QString &self, const QByteArray &log, const QString &kind = u"window"_s)
 {
     const TempAppFolder folder(log);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(self, {u"box"_s, folder.path()});
+    child.start(self, {u"box"_s, kind, folder.path()});
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         fatal(u"the records box's child failed"_s);
     QHash<QString, double> figures;
@@ -990,8 +1006,20 @@ void boxFigures(const QString &self)
         if (size == 10 * MB)
             ratioRow(u"box"_s, u"the exact bytes of a 10 MB window after an edit (floor: a copy of its bytes)"_s,
                 ms(f[u"bytes"_s]), ms(f[u"copy"_s]), f[u"bytes"_s] / f[u"copy"_s], 1.20);
-        if (size != 64 * MiB)
+        // The box alone, from the file's bytes: what the window reaches once the log comes to it as bytes.
+        const QHash<QString, double> alone = boxFigures(self, log, u"alone"_s);
+        figureRow(u"-"_s,
+            u"the box alone with "_s + name + u": read, set as bytes, shown and painted (floor: read, table decode)"_s,
+            ms(alone[u"open"_s]), ms(alone[u"floor"_s]), alone[u"open"_s] / alone[u"floor"_s]);
+        figureRow(u"-"_s, u"peak memory the box alone adds with "_s + name + u" (floor: the log's size)"_s,
+            megabytes(alone[u"peak"_s]), megabytes(logMB), alone[u"peak"_s] / logMB);
+        if (size != 64 * MiB) {
+            figureRow(u"-"_s,
+                u"a record appended to a shown "_s + name
+                    + u" window, with the repaint (floor: appended to a byte array, the same repaint)"_s,
+                ms(f[u"append"_s]), ms(f[u"appendfloor"_s]), f[u"append"_s] / f[u"appendfloor"_s]);
             continue;
+        }
         records64 = f;
         const std::pair<QString, QString> keys[] = {{u"end"_s, u"Ctrl+End to the last line painted"_s},
             {u"key"_s, u"a key typed at the end and painted"_s}, {u"pagedown"_s, u"a page down, painted"_s}};
@@ -1101,11 +1129,11 @@ int main(int argc, char *argv[])
         return winSaveChild(args[1]);
     if (command == u"draw"_s)
         return drawChild();
-    if (command == u"box"_s && args.size() == 2)
-        return boxChild(args[1]);
+    if (command == u"box"_s && args.size() == 3)
+        return boxChild(args[1], args[2]);
     std::fprintf(stderr,
         "usage: recordsbench goals [GROUP...] | sweep | version | memory ours|bare FOLDER | biglog FOLDER | "
-        "winsave FOLDER | draw | box FOLDER\n");
+        "winsave FOLDER | draw | box window|alone FOLDER\n");
     return 2;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/commandbutton.h"
 #include "platform/endprogram.h"
 #include "platform/fixedwindow.h"
+#include "platform/focusvisiblelineedit.h"
 #include "platform/textview.h"
 #include "platform/twips.h"
 #include "records/addrecord.h"
@@ -80,7 +81,7 @@ void NumberWindow::createControls()
     m_text1->setFocusPolicy(Qt::ClickFocus);
     m_text1->setText(m_game.Transcript());
 
-    m_text2 = new QLineEdit(this);
+    m_text2 = new FocusVisibleLineEdit(this);
     m_text2->setObjectName(u"Text2"_s);
     m_text2->setGeometry(TwipsRect(120, 1680, 2175, 375));
     QPalette green = m_text2->palette();

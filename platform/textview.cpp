@@ -39,9 +39,6 @@ constexpr char16_t LineFeedPicture = u'\u240A';
 constexpr int Margin = 4;
 // How far back from a long line's block limit a break looks for a space to follow.
 constexpr qsizetype SpaceLookBack = 64;
-// The longest change told to whoever listens while no screen reader is known to: a handler of Qt's
-// accessibility updates hears every change but a large one of the program's.
-constexpr qsizetype ToldAlways = 64 * 1024;
 // The most layouts kept for the blocks that were last in view or looked at.
 constexpr std::size_t KeptLayouts = 2000;
 
@@ -179,7 +176,7 @@ QString TextView::characters(qsizetype from, qsizetype to) const
 
 QString TextView::toldText(qsizetype from, qsizetype to) const
 {
-    if (to <= from || (to - from > ToldAlways && !QAccessible::isActive()))
+    if (to <= from || !QAccessible::isActive())
         return QString();
     return characters(characterOf(from), characterOf(to));
 }
@@ -461,12 +458,13 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
     m_caret = offLineEnd(std::min(m_caret, size()));
     m_anchor = offLineEnd(std::min(m_anchor, size()));
     setTop(m_top);
-    {
+    // A screen reader hears what changed; the events are made only while one listens.
+    if (QAccessible::isActive()) {
         if (!removedCharacters.isEmpty()) {
             QAccessibleTextRemoveEvent removed(this, int(removedOffset), removedCharacters);
             QAccessible::updateAccessibility(&removed);
         }
-        if (change.inserted > 0 && (change.inserted <= ToldAlways || QAccessible::isActive())) {
+        if (change.inserted > 0) {
             const qsizetype from = characterOf(change.position);
             QAccessibleTextInsertEvent inserted(
                 this, int(from), characters(from, characterOf(change.position + change.inserted)));
@@ -508,7 +506,7 @@ void TextView::setCaret(qsizetype position, qsizetype anchor)
     m_anchor = anchor;
     restartBlink();
     viewport()->update();
-    {
+    if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, int(characterOf(m_caret)));
         QAccessible::updateAccessibility(&moved);
         if (selectionChanged) {

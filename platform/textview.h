@@ -195,7 +195,7 @@ private:
     void edit(qsizetype from, qsizetype to, QByteArrayView bytes, UndoableText::Merge merge);
     void applied(const UndoableText::Change &change, const QString &removedCharacters, qsizetype removedOffset);
     void restartBlink();
-    // The characters of a change as a screen reader is told them; none for a large one that no one hears.
+    // The characters of a change as a screen reader is told them; none while no screen reader listens.
     QString toldText(qsizetype from, qsizetype to) const;
     QMenu *createContextMenu();
 

@@ -3,6 +3,7 @@
 #include "number/numbergame.h"
 #include "number/numberwindow.h"
 #include "platform/cp1251.h"
+#include "platform/focusvisiblelineedit.h"
 #include "platform/textview.h"
 #include "records/recordswindow.h"
 #include "tests/support/contrast.h"
@@ -301,6 +302,8 @@ void TestNumberWindow::text2IsGreenOnScreen()
     // Guards against a back colour that is set in the palette but not drawn, or one set on the wrong box.
     Vorlek vorlek;
     QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
+    // The box whose caret and focus frame stand out from the green.
+    QVERIFY(qobject_cast<FocusVisibleLineEdit *>(vorlek.text2()));
     const QImage text2 = vorlek.text2()->grab().toImage();
     const QPoint inside(text2.width() * 3 / 4, text2.height() / 2);
     QCOMPARE(text2.pixelColor(inside), QColor(0, 192, 0));
