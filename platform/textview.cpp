@@ -387,8 +387,12 @@ void TextView::updateScrollBar()
 void TextView::scrollContentsBy(int, int)
 {
     // The slider was dragged, or its value set from outside: the view's top is the block at that position.
-    const int value = verticalScrollBar()->value();
-    if (value != m_top.block.start) {
+    const QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    if (value == bar->maximum() && value != bar->minimum()) {
+        // The slider at the end shows the end, also of a block of many rows.
+        m_top = lastTop();
+    } else if (value != m_top.block.start) {
         m_top = Row {blockAt(value), 0};
         const Row last = lastTop();
         if (last < m_top)

@@ -775,7 +775,8 @@ void TestTextView::screenReaderReadsEveryOffset()
     int start = -1;
     int end = -1;
     text->selection(0, &start, &end);
-    QCOMPARE(QPair(start, end), QPair(2, 30));
+    QCOMPARE(start, 2);
+    QCOMPARE(end, 30);
     QCOMPARE(view.selectedText(), Cp1251::Decode(log.mid(3, 29)));
 
     QString tiled;
@@ -849,6 +850,10 @@ void TestTextView::unbrokenLineIsShownAndAnswers()
     QTest::keyClick(&view, Qt::Key_PageUp);
     QVERIFY(view.caretPosition() < bytes.size());
     QVERIFY(view.bytes() == bytes);
+    // The slider at the end shows the end of the line.
+    view.verticalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QVERIFY(view.viewport()->rect().contains(view.characterRect(bytes.size() - 1)));
 }
 
 QTEST_MAIN(TestTextView)
