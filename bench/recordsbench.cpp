@@ -346,7 +346,7 @@ void appendFigures()
     const auto [ours, floor] = interleaved(
         60,
         [&] {
-            const qsizetype before = text1->size();
+            const qsizetype before = text1->byteCount();
             changes.seen.clear();
             const double start = NowMs();
             text1->appendText(line);
@@ -419,7 +419,7 @@ void addRecordFigures()
     bool appended = true;
     for (int run = 0; run < 15; ++run) {
         command1.setEnabled(true);
-        const qsizetype before = text1->size();
+        const qsizetype before = text1->byteCount();
         changes.seen.clear();
         if (AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
@@ -592,8 +592,8 @@ void memoryFigures(const QString &self)
 bool lastRecordVisible(TextView *box, const QString &lastRecord)
 {
     // The log ends with the CR LF of its last save, so the last line is empty and the record is the one before.
-    qsizetype start = box->lineStart(box->size());
-    if (start == box->size() && start >= 2)
+    qsizetype start = box->lineStart(box->byteCount());
+    if (start == box->byteCount() && start >= 2)
         start = box->lineStart(start - 2);
     if (box->text(start, box->lineEnd(start)) != lastRecord)
         return false;
@@ -917,7 +917,7 @@ int boxChild(const QString &kind, const QString &folder)
     const double open = NowMs() - start;
     const double peak = peakMB() - before;
     TextView *text1 = holder.existing()->Text1();
-    if (text1->size() != decoded)
+    if (text1->byteCount() != decoded)
         fatal(u"the records window holds another text"_s);
     text1->setFocus();
     std::printf("floor %.3f\nopen %.3f\npeak %.3f\n", floor, open, peak);
@@ -956,7 +956,7 @@ int boxChild(const QString &kind, const QString &folder)
     // The exact bytes of the whole text after the edits above, against a copy of as many bytes of the text as
     // it was loaded, which most of them still are.
     const QByteArrayView loaded = text1->bytesAsSet();
-    const qsizetype length = text1->size();
+    const qsizetype length = text1->byteCount();
     const auto copyBytes = timed([&] {
         QByteArray copy(length, Qt::Uninitialized);
         std::memcpy(copy.data(), loaded.data(), std::size_t(std::min(length, loaded.size())));

@@ -129,7 +129,7 @@ void NumberWindow::guess()
             != RecordEntry::Saved)
             return;
     }
-    m_text1->setCaretPosition(m_text1->size());
+    m_text1->setCaretPosition(m_text1->byteCount());
     m_text2->setText(QString());
     m_game.CountGuess();
     showAttempts();

@@ -413,7 +413,7 @@ void TextView::layoutChanged()
 
 void TextView::setBytes(const QByteArray &bytes)
 {
-    const QString removed = toldText(0, size());
+    const QString removed = toldText(0, byteCount());
     const UndoableText::Change change = m_text.setBytes(bytes);
     m_caret = m_anchor = 0;
     m_top = Row {};
@@ -428,7 +428,7 @@ void TextView::setText(QStringView text)
 
 void TextView::insertBytes(qsizetype position, QByteArrayView bytes)
 {
-    position = offLineEnd(std::clamp<qsizetype>(position, 0, size()));
+    position = offLineEnd(std::clamp<qsizetype>(position, 0, byteCount()));
     const UndoableText::Change change = m_text.insertBytes(position, bytes);
     const auto shifted = [&](qsizetype at) {
         return at > position ? at + change.inserted : at;
@@ -450,17 +450,22 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
     if (top > change.position)
         top = std::max(change.position, top + change.inserted - change.removed);
     // The layouts of blocks that end before the change stay as they are, but for a block of a long line that
-    // ends so shortly before it that the change may move the space it breaks after.
+    // ends so shortly before it that the change may move the space it breaks after. Bytes put in that start
+    // with a line end, as a record does, change nothing before them.
+    const PieceText &text = m_text.text();
+    const bool newLine = change.removed == 0 && change.inserted >= 2 && text.at(change.position) == CarriageReturn
+        && text.at(change.position + 1) == LineFeed;
     for (auto it = m_layouts.begin(); it != m_layouts.end();) {
-        if (it->first + it->second->text().size() + SpaceLookBack >= change.position)
+        const qsizetype end = it->first + it->second->text().size();
+        if (newLine ? end > change.position : end + SpaceLookBack >= change.position)
             it = m_layouts.erase(it);
         else
             ++it;
     }
     m_lastTop.reset();
     m_top = Row {blockAt(top), m_top.block.start == top && top < change.position ? m_top.row : 0};
-    m_caret = offLineEnd(std::min(m_caret, size()));
-    m_anchor = offLineEnd(std::min(m_anchor, size()));
+    m_caret = offLineEnd(std::min(m_caret, byteCount()));
+    m_anchor = offLineEnd(std::min(m_anchor, byteCount()));
     setTop(m_top);
     // A screen reader hears what changed; the events are made only while one listens.
     if (QAccessible::isActive()) {
@@ -501,8 +506,8 @@ qsizetype TextView::offLineEnd(qsizetype position) const
 
 void TextView::setCaret(qsizetype position, qsizetype anchor)
 {
-    position = offLineEnd(std::clamp<qsizetype>(position, 0, size()));
-    anchor = offLineEnd(std::clamp<qsizetype>(anchor, 0, size()));
+    position = offLineEnd(std::clamp<qsizetype>(position, 0, byteCount()));
+    anchor = offLineEnd(std::clamp<qsizetype>(anchor, 0, byteCount()));
     if (position == m_caret && anchor == m_anchor)
         return;
     const bool selectionChanged = anchor != m_anchor || hasSelection() || position != anchor;
@@ -533,7 +538,7 @@ void TextView::setCaretPosition(qsizetype position, CaretMove move)
 
 void TextView::selectAll()
 {
-    setCaret(size(), 0);
+    setCaret(byteCount(), 0);
 }
 
 void TextView::ensureCaretVisible()
@@ -629,9 +634,9 @@ qsizetype TextView::moved(qsizetype position, Move move) const
             return position - 2;
         return std::max<qsizetype>(position - 1, 0);
     case Move::NextChar:
-        if (position + 1 < size() && text.at(position) == CarriageReturn && text.at(position + 1) == LineFeed)
+        if (position + 1 < byteCount() && text.at(position) == CarriageReturn && text.at(position + 1) == LineFeed)
             return position + 2;
-        return std::min(position + 1, size());
+        return std::min(position + 1, byteCount());
     case Move::PreviousWord: {
         const Block block = blockAt(position);
         if (position == block.start)
@@ -652,7 +657,7 @@ qsizetype TextView::moved(qsizetype position, Move move) const
     case Move::Start:
         return 0;
     case Move::End:
-        return size();
+        return byteCount();
     case Move::Up:
     case Move::Down:
         break;
@@ -660,7 +665,7 @@ qsizetype TextView::moved(qsizetype position, Move move) const
     const Row row = rowOf(position);
     const std::optional<Row> to = move == Move::Up ? previousRow(row) : nextRow(row);
     if (!to)
-        return move == Move::Up ? 0 : size();
+        return move == Move::Up ? 0 : byteCount();
     const qreal x = m_goalX.value_or(layoutOf(row.block).lineAt(row.row).cursorToX(int(position - row.block.start)));
     const QTextLine line = layoutOf(to->block).lineAt(to->row);
     qsizetype at = to->block.start + line.xToCursor(x);
@@ -784,13 +789,13 @@ qsizetype TextView::positionAt(QPoint point) const
 
 void TextView::edit(qsizetype from, qsizetype to, QByteArrayView bytes, UndoableText::Merge merge)
 {
-    from = offLineEnd(std::clamp<qsizetype>(from, 0, size()));
-    to = offLineEnd(std::clamp<qsizetype>(to, from, size()));
+    from = offLineEnd(std::clamp<qsizetype>(from, 0, byteCount()));
+    to = offLineEnd(std::clamp<qsizetype>(to, from, byteCount()));
     const qsizetype removedOffset = characterOf(from);
     const QString removed = toldText(from, to);
     const UndoableText::Change change = m_text.edit(from, to - from, bytes, {m_caret, m_anchor}, merge);
     const qsizetype caret = from + bytes.size();
-    m_caret = m_anchor = std::min(m_caret, size());
+    m_caret = m_anchor = std::min(m_caret, byteCount());
     applied(change, removed, removedOffset);
     m_goalX.reset();
     m_caret = m_anchor = -1;
@@ -911,7 +916,7 @@ QMenu *TextView::createContextMenu()
             [this] { deleteTo(m_caret, UndoableText::Merge::Never); });
     }
     menu->addSeparator();
-    add("Select All", QKeySequence::SelectAll, size() > 0, &TextView::selectAll);
+    add("Select All", QKeySequence::SelectAll, byteCount() > 0, &TextView::selectAll);
     return menu;
 }
 
@@ -1220,7 +1225,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         qsizetype to = selectionEnd();
         if (event->replacementLength() > 0) {
             from = std::max<qsizetype>(0, m_caret + event->replacementStart());
-            to = std::min(size(), from + event->replacementLength());
+            to = std::min(byteCount(), from + event->replacementLength());
         }
         edit(from, to, enteredBytes(event->commitString()), UndoableText::Merge::Never);
     }

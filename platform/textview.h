@@ -47,7 +47,7 @@ public:
     QByteArray bytes() const;
     QByteArray bytes(qsizetype from, qsizetype to) const { return m_text.text().bytes(from, to); }
     QByteArrayView bytesAsSet() const { return m_text.text().bytesAsSet(); }
-    qsizetype size() const { return m_text.size(); }
+    qsizetype byteCount() const { return m_text.size(); }
     QString text() const;
     QString text(qsizetype from, qsizetype to) const;
 
@@ -59,8 +59,8 @@ public:
     void setText(QStringView text);
     void insertBytes(qsizetype position, QByteArrayView bytes);
     void insertText(qsizetype position, QStringView text);
-    void appendBytes(QByteArrayView bytes) { insertBytes(size(), bytes); }
-    void appendText(QStringView text) { insertText(size(), text); }
+    void appendBytes(QByteArrayView bytes) { insertBytes(byteCount(), bytes); }
+    void appendText(QStringView text) { insertText(byteCount(), text); }
 
     bool isReadOnly() const { return m_readOnly; }
     // Read-only for the player, who can still place the caret, select and copy.

@@ -141,7 +141,7 @@ void TextViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType bounda
         // A row of the layout, with the line end that closes it.
         const auto [rowStart, rowEnd] = box->rowAround(position);
         *start = characterAt(rowStart);
-        const bool closed = rowEnd == box->lineEnd(position) && rowEnd < box->size();
+        const bool closed = rowEnd == box->lineEnd(position) && rowEnd < box->byteCount();
         *end = characterAt(rowEnd) + (closed ? 1 : 0);
         return;
     }
@@ -158,7 +158,7 @@ void TextViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType bounda
     const qsizetype lineStart = box->lineStart(position);
     const qsizetype lineEnd = box->lineEnd(position);
     const int lineEndOffset = characterAt(lineEnd);
-    const int closed = lineEnd < box->size() ? lineEndOffset + 1 : lineEndOffset;
+    const int closed = lineEnd < box->byteCount() ? lineEndOffset + 1 : lineEndOffset;
     if (boundaryType == QAccessible::ParagraphBoundary) {
         *start = characterAt(lineStart);
         *end = closed;

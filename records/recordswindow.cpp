@@ -48,7 +48,7 @@ bool RecordsWindow::edited() const
 
 void RecordsWindow::knowTextAsSaved()
 {
-    m_knownEnd = m_text1->size();
+    m_knownEnd = m_text1->byteCount();
     m_lastRecordStart = m_knownEnd;
     m_text1->setModified(false);
 }
@@ -63,7 +63,7 @@ void RecordsWindow::load(LoadedRecords loaded)
 void RecordsWindow::appendRecord(const QString &line)
 {
     change([&] {
-        m_lastRecordStart = m_text1->size();
+        m_lastRecordStart = m_text1->byteCount();
         m_text1->appendText(line);
     });
 }
@@ -95,7 +95,7 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
             return EditedText {m_text1->text(), m_lastRecordStart};
         };
     } else {
-        text.added = m_text1->text(m_knownEnd, m_text1->size());
+        text.added = m_text1->text(m_knownEnd, m_text1->byteCount());
     }
 
     m_saving = true;

@@ -97,7 +97,7 @@ struct Vorlek : ScriptedGame<NumberWindow> {
 // The caret stands after the last character and the view shows it.
 bool CaretAtEndAndVisible(const TextView *text1)
 {
-    return text1->caretPosition() == text1->size() && !text1->hasSelection()
+    return text1->caretPosition() == text1->byteCount() && !text1->hasSelection()
         && text1->viewport()->rect().contains(text1->caretRect());
 }
 } // namespace
@@ -372,8 +372,8 @@ void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
     vorlek.click(u"Command2"_s);
     TextView *text1 = vorlek.text1();
     QCOMPARE(text1->text(), NumberGame::IntroText);
-    QCOMPARE(text1->lineEnd(0), text1->size());
-    QVERIFY(text1->rowAround(0).second < text1->size());
+    QCOMPARE(text1->lineEnd(0), text1->byteCount());
+    QVERIFY(text1->rowAround(0).second < text1->byteCount());
     QVERIFY(text1->verticalScrollBar()->isVisible());
     QVERIFY(!text1->horizontalScrollBar()->isVisible());
     QCOMPARE(text1->horizontalScrollBar()->maximum(), 0);
@@ -610,7 +610,7 @@ void TestNumberWindow::logFailureEndsTheGuess()
     QCOMPARE(vorlek.text1()->text(), StartUpText() + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.text2()->text(), u"1234"_s);
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
-    QVERIFY(vorlek.text1()->caretPosition() != vorlek.text1()->size());
+    QVERIFY(vorlek.text1()->caretPosition() != vorlek.text1()->byteCount());
     if (prompted) {
         // The failure came at the save: the record stands in the shown window and "ОК" is disabled.
         QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());

@@ -227,7 +227,7 @@ void TestTextView::bytesComeBackExactly()
     QCOMPARE(view.text(), Cp1251::Decode(bytes));
     QCOMPARE(view.bytesAsSet(), QByteArrayView(bytes));
     for (const qsizetype cut : {qsizetype(0), bytes.size() / 3, bytes.size() / 2, bytes.size()})
-        QCOMPARE(view.bytes(0, cut) + view.bytes(cut, view.size()), bytes);
+        QCOMPARE(view.bytes(0, cut) + view.bytes(cut, view.byteCount()), bytes);
     QCOMPARE(view.characterCount(), bytes.size() - LineEnds(bytes).size());
 
     const QByteArray appended = "\r\n a\r" + QByteArray(2 * Longest, 'z') + "\n";
@@ -458,6 +458,19 @@ void TestTextView::randomEditsMatchAByteString()
                 QVERIFY2(view.lineStart(p) == start, context.constData());
                 const auto next = std::find_if(ends.begin(), ends.end(), [p](qsizetype e) { return e >= p; });
                 QVERIFY2(view.lineEnd(p) == (next == ends.end() ? model.size() : *next), context.constData());
+            }
+            // Shown as a box that was given the same bytes at once: no layout kept from before an edit.
+            if (n % 10 == 9) {
+                TextView fresh;
+                fresh.resize(view.size());
+                fresh.setBytes(model);
+                fresh.show();
+                for (const qsizetype at : {qsizetype(0), model.size()}) {
+                    view.setCaretPosition(at);
+                    fresh.setCaretPosition(at);
+                    QVERIFY2(
+                        view.viewport()->grab().toImage() == fresh.viewport()->grab().toImage(), context.constData());
+                }
             }
         }
         QVERIFY(!view.viewport()->grab().isNull());

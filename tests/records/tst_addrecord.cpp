@@ -52,7 +52,7 @@ TextView *ShownBoxAtItsEnd(StandInProgram &program)
         return nullptr;
     TextView *box = program.holder.existing()->Text1();
     box->setFocus();
-    box->setCaretPosition(box->size());
+    box->setCaretPosition(box->byteCount());
     return box;
 }
 } // namespace
@@ -260,7 +260,7 @@ void TestAddRecord::editsAreDroppedWhenClosedFirst()
     StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
     TextView *box = program.holder.existing()->Text1();
-    box->setCaretPosition(box->size());
+    box->setCaretPosition(box->byteCount());
     QTest::keyClicks(box, u"bc"_s);
     QVERIFY(CloseByPlayer(program.holder.existing()));
     QCOMPARE(folder.logBytes(), old);
@@ -285,7 +285,7 @@ void TestAddRecord::appendsWithoutSettingTheWholeText()
     QVERIFY(program.win(u"1"_s, 1));
     QCOMPARE(window->Text1()->bytesAsSet().data(), loaded);
     QVERIFY(window->Text1()->bytes().startsWith(before));
-    QVERIFY(window->Text1()->size() > before.size());
+    QVERIFY(window->Text1()->byteCount() > before.size());
 }
 
 void TestAddRecord::failedLoadEndsBeforeThePrompt_data()
@@ -488,7 +488,7 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     QCOMPARE(box->text(), saved);
 
     // The player's own edit since then can still be undone.
-    box->setCaretPosition(box->size());
+    box->setCaretPosition(box->byteCount());
     QTest::keyClicks(box, u"xy"_s);
     QCOMPARE(box->text(), saved + u"xy"_s);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -557,8 +557,8 @@ void TestAddRecord::newRecordIsInView()
     RecordsWindow *window = program.holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     TextView *box = window->Text1();
-    const qsizetype last = box->lineStart(box->size());
-    QVERIFY(box->text(last, box->size()).contains(u"последний"_s));
+    const qsizetype last = box->lineStart(box->byteCount());
+    QVERIFY(box->text(last, box->byteCount()).contains(u"последний"_s));
     QTRY_VERIFY(box->viewport()->rect().contains(box->characterRect(last)));
 }
 

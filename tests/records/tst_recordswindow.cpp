@@ -94,7 +94,7 @@ void TestRecordsWindow::typing()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     window.Text1()->setFocus();
-    window.Text1()->setCaretPosition(window.Text1()->size());
+    window.Text1()->setCaretPosition(window.Text1()->byteCount());
 
     QTest::keyClicks(window.Text1(), u"xyq"_s);
     QTest::keyClick(window.Text1(), Qt::Key_Backspace);
