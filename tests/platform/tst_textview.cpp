@@ -114,6 +114,10 @@ void Play(TextView &view, const QString &script)
             modifiers |= step[0] == u'C' ? Qt::ControlModifier : Qt::ShiftModifier;
             step = step.mid(2);
         }
+        if (step == u"KpEnter"_s) {
+            QTest::keyClick(&view, Qt::Key_Enter, modifiers | Qt::KeypadModifier);
+            continue;
+        }
         QVERIFY2(keys.contains(step), qPrintable(step));
         QTest::keyClick(&view, keys.value(step), modifiers);
     }
@@ -260,6 +264,7 @@ void TestTextView::scripts_data()
     QTest::addColumn<int>("anchor");
 
     const QByteArray lines = "ab cd\r\nef\r\ngh";
+    const QByteArray line = QByteArray(Longest + 20, 'x');
     QTest::newRow("Right and Left step over a line end whole") << lines << u"End Right Right Left"_s << lines << 7 << 7;
     QTest::newRow("Down and Up keep the column") << lines << u"Right Right Right Down Down Up"_s << lines << 9 << 9;
     QTest::newRow("Up on the first row goes to the start") << lines << u"Right Up"_s << lines << 0 << 0;
@@ -300,7 +305,14 @@ void TestTextView::scripts_data()
     QTest::newRow("a drag back selects") << lines << u"11>3"_s << lines << 3 << 11;
     QTest::newRow("a click puts the typing there")
         << lines << u"@12 :Z"_s << QByteArray("ab cd\r\nef\r\ngZh") << 13 << 13;
-    const QByteArray line = QByteArray(Longest + 20, 'x');
+    QTest::newRow("Shift+Enter is CR LF")
+        << lines << u"Right S-Enter"_s << QByteArray("a\r\nb cd\r\nef\r\ngh") << 3 << 3;
+    QTest::newRow("Enter on the keypad is CR LF")
+        << lines << u"Right KpEnter"_s << QByteArray("a\r\nb cd\r\nef\r\ngh") << 3 << 3;
+    QTest::newRow("Enter at a long line's block break")
+        << line << u"=1000 Enter :z"_s << line.left(1000) + "\r\nz" + line.mid(1000) << 1003 << 1003;
+    QTest::newRow("Enter in a long line's second block, undone")
+        << line << u"=1010 Enter :z C-Z C-Z"_s << line << 1010 << 1010;
     QTest::newRow("Right over a long line's block break")
         << line << u"=999 Right Right S-Left"_s << line << 1000 << 1001;
 }
