@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -130,7 +131,7 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
             return;
         }
         // The slider goes on to take its value: it is the view's top already.
-        verticalScrollBar()->setSliderPosition(int(m_top.block.start));
+        verticalScrollBar()->setSliderPosition(int(m_top.block.start / qsizetype(m_scrollUnit)));
     });
     m_top.block = blockAt(0);
     updateScrollBar();
@@ -372,16 +373,21 @@ void TextView::scrollRows(int rows)
 
 void TextView::updateScrollBar()
 {
+    // The slider counts the text in units of a power of two bytes, a few thousand of them, so that an
+    // append that moves the slider by less than a pixel leaves it as it is, not painted again.
+    m_scrollUnit = std::bit_floor(std::max<std::size_t>(1, std::size_t(byteCount()) >> 12));
     QScrollBar *bar = verticalScrollBar();
     const QSignalBlocker blocker(bar);
-    const qsizetype last = lastTop().block.start;
-    bar->setRange(0, int(std::min<qsizetype>(last, std::numeric_limits<int>::max())));
+    const auto units = [this](qsizetype bytes) {
+        return int(std::clamp<qsizetype>(bytes / qsizetype(m_scrollUnit), 0, std::numeric_limits<int>::max()));
+    };
+    bar->setRange(0, units(lastTop().block.start));
     // A page's worth of bytes, about, so that the slider shows how much of the text is in view.
     const qsizetype perRow = std::max<qsizetype>(
         1, (m_top.block.end - m_top.block.start + 1) / std::max(1, layoutOf(m_top.block).lineCount()));
-    bar->setPageStep(int(std::clamp<qsizetype>(perRow * rowsPerPage(), 1, std::numeric_limits<int>::max())));
-    bar->setSingleStep(int(std::clamp<qsizetype>(perRow, 1, std::numeric_limits<int>::max())));
-    bar->setValue(int(m_top.block.start));
+    bar->setPageStep(std::max(1, units(perRow * rowsPerPage())));
+    bar->setSingleStep(std::max(1, units(perRow)));
+    bar->setValue(units(m_top.block.start));
 }
 
 void TextView::scrollContentsBy(int, int)
@@ -389,11 +395,12 @@ void TextView::scrollContentsBy(int, int)
     // The slider was dragged, or its value set from outside: the view's top is the block at that position.
     const QScrollBar *bar = verticalScrollBar();
     const int value = bar->value();
+    const qsizetype unit = qsizetype(m_scrollUnit);
     if (value == bar->maximum() && value != bar->minimum()) {
         // The slider at the end shows the end, also of a block of many rows.
         m_top = lastTop();
-    } else if (value != m_top.block.start) {
-        m_top = Row {blockAt(value), 0};
+    } else if (value != m_top.block.start / unit) {
+        m_top = Row {blockAt(value * unit), 0};
         const Row last = lastTop();
         if (last < m_top)
             m_top = last;

@@ -26,7 +26,8 @@ class QTextLayout;
 // Only the lines in view are laid out. A line longer than LongestBlock bytes is laid out in blocks of
 // about that many bytes, broken after a space shortly before the limit where there is one, so that no
 // layout grows with the line; the box shows such a line wrapped at those breaks too. The view's top is a
-// block and a row of its layout; the scroll bar's value is the position where that block starts.
+// block and a row of its layout; the scroll bar's value is the position where that block starts, in units
+// of a few bytes in a large text.
 //
 // Positions are byte positions; none lies between the CR and the LF of a line end. For the screen reader
 // and the input method the text is also a string of characters in which a line end is one "\n".
@@ -208,6 +209,8 @@ private:
     Row m_top;
     mutable std::optional<Row> m_lastTop;
     mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+    // How many bytes a unit of the scroll bar stands for.
+    std::size_t m_scrollUnit = 1;
     // The part of a wheel turn not yet scrolled.
     int m_wheelDelta = 0;
     bool m_caretShown = true;

@@ -550,7 +550,7 @@ void TestTextView::caretIsScrolledIntoView()
     // The scroll bar's arrows step by a row.
     view.verticalScrollBar()->setValue(0);
     view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(view.verticalScrollBar()->value(), 2);
+    QCOMPARE(view.rowAround(view.positionAt(QPoint(5, 5))).first, 2);
 }
 
 void TestTextView::copyAndPasteAreExact_data()
