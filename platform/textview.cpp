@@ -65,8 +65,10 @@ QByteArray setBytesOf(QStringView text)
         return c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(CarriageReturnPicture)
             || c == QChar(LineFeedPicture);
     };
-    if (std::none_of(text.begin(), text.end(), special))
-        return Cp1251::Encode(text);
+    // Each of them is a character that Windows-1251 lacks: a text whose bytes hold no "?" has none.
+    QByteArray bytes = Cp1251::Encode(text);
+    if (!bytes.contains('?') || std::none_of(text.begin(), text.end(), special))
+        return bytes;
     QString plain;
     plain.reserve(text.size());
     for (const QChar c : text) {
