@@ -110,17 +110,19 @@ bool PieceText::crBefore(qsizetype index, qsizetype inside) const
 
 qsizetype PieceText::countLineEnds(qsizetype index) const
 {
-    const Piece &piece = m_pieces[index];
-    const QByteArrayView bytes(data(piece), piece.length);
-    qsizetype count = 0;
-    for (qsizetype j = bytes.indexOf(LineFeed); j >= 0; j = bytes.indexOf(LineFeed, j + 1)) {
-        if (j > 0) {
-            count += bytes[j - 1] == CarriageReturn;
-        } else if (index > 0) {
-            const Piece &before = m_pieces[index - 1];
-            count += data(before)[before.length - 1] == CarriageReturn;
-        }
-    }
+    return pairsIn(index, m_pieces[index].length);
+}
+
+qsizetype PieceText::pairsIn(qsizetype index, qsizetype length) const
+{
+    if (length <= 0)
+        return 0;
+    // Without a branch, so that the compiler makes it a vector loop: a run of lone CRs or LFs costs no more
+    // than record lines.
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data(m_pieces[index]));
+    qsizetype count = bytes[0] == LineFeed && crBefore(index, 0);
+    for (qsizetype j = 1; j < length; ++j)
+        count += (bytes[j] == LineFeed) & (bytes[j - 1] == CarriageReturn);
     return count;
 }
 
@@ -206,12 +208,7 @@ qsizetype PieceText::lineEndsBefore(qsizetype position) const
     if (position <= 0)
         return 0;
     const qsizetype i = pieceAt(position);
-    const Piece &piece = m_pieces[i];
-    const QByteArrayView bytes(data(piece), position - m_starts[i]);
-    qsizetype count = m_endsBefore[i];
-    for (qsizetype j = bytes.indexOf(LineFeed); j >= 0; j = bytes.indexOf(LineFeed, j + 1))
-        count += crBefore(i, j);
-    return count;
+    return m_endsBefore[i] + pairsIn(i, position - m_starts[i]);
 }
 
 qsizetype PieceText::lineStart(qsizetype position) const

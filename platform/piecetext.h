@@ -67,6 +67,8 @@ private:
     const char *data(const Piece &piece) const;
     qsizetype pieceAt(qsizetype position) const;
     qsizetype countLineEnds(qsizetype index) const;
+    // The line ends whose LF lies in the first `length` bytes of piece `index`.
+    qsizetype pairsIn(qsizetype index, qsizetype length) const;
     // Whether the byte before the one at `inside` of piece `index` is a CR.
     bool crBefore(qsizetype index, qsizetype inside) const;
     void rebuildFrom(qsizetype index);

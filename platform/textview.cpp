@@ -41,7 +41,7 @@ constexpr int Margin = 4;
 // How far back from a long line's block limit a break looks for a space to follow.
 constexpr qsizetype SpaceLookBack = 64;
 // The most layouts kept for the blocks that were last in view or looked at.
-constexpr std::size_t KeptLayouts = 2000;
+constexpr std::size_t KeptLayouts = 300;
 
 // The characters shown for a block's bytes: one for each byte, a lone CR or LF as its picture.
 QString shownText(const QByteArray &bytes)
@@ -258,8 +258,15 @@ QTextLayout &TextView::layoutOf(const Block &block) const
     auto found = m_layouts.find(block.start);
     if (found != m_layouts.end())
         return *found->second;
-    if (m_layouts.size() >= KeptLayouts)
+    if (m_layouts.size() >= KeptLayouts) {
+        // A caller may still hold a layout or a line of one: they go once the event loop has them back.
+        if (m_retired.empty())
+            QMetaObject::invokeMethod(
+                const_cast<TextView *>(this), [this] { m_retired.clear(); }, Qt::QueuedConnection);
+        for (auto &[start, kept] : m_layouts)
+            m_retired.push_back(std::move(kept));
         m_layouts.clear();
+    }
     auto layout = std::make_unique<QTextLayout>(shownText(m_text.text().bytes(block.start, block.end)), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -736,6 +743,7 @@ QRect TextView::characterRect(qsizetype position) const
     const int inside = int(position - row.block.start);
     const qreal x = line.cursorToX(inside);
     const qreal next = inside < line.textStart() + line.textLength() ? line.cursorToX(inside + 1) : x;
+    const qreal height = line.height();
     // The row's distance from the top of the view, which may be far above or below it.
     qreal y = Margin;
     if (row < m_top) {
@@ -757,7 +765,7 @@ QRect TextView::characterRect(qsizetype position) const
             at = *following;
         }
     }
-    return QRectF(Margin + x, y, std::max<qreal>(next - x, 1), line.height()).toAlignedRect();
+    return QRectF(Margin + x, y, std::max<qreal>(next - x, 1), height).toAlignedRect();
 }
 
 qsizetype TextView::positionAt(QPoint point) const

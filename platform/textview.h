@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class QMenu;
 class QTextLayout;
@@ -209,6 +210,7 @@ private:
     Row m_top;
     mutable std::optional<Row> m_lastTop;
     mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+    mutable std::vector<std::unique_ptr<QTextLayout>> m_retired;
     // How many bytes a unit of the scroll bar stands for.
     std::size_t m_scrollUnit = 1;
     // The part of a wheel turn not yet scrolled.
