@@ -4,12 +4,13 @@
 as a screen reader does: each answer line goes into the transcript with its event and is announced
 with the new count, the counter row reads "Попыток : N" once, a new game is announced and reads
 "Попыток : 0" again, a win's record is announced while the main window stays active, and "Рекорды" says
-which window it shows."""
+which window it shows, and neither read-only box can be edited through the bus."""
 
 import sys
 
 from session import Session, expect, wait_until
 import atspi
+from atspi import GLib
 from games import Vorlek, counter_row, heard_record_with_main_active
 
 
@@ -54,6 +55,21 @@ def main(program):
         atspi.press(atspi.control(vorlek.main, "push button", "Рекорды"))
         wait_until("announcement of the records window",
                    lambda: "Открыто окно «Рекорды»." in client.spoken()[heard:], pump=atspi.pump)
+
+        # Guards against read-only boxes that a client of the bus edits (a win would then save that text over
+        # the shared log): neither the transcript nor the records box offers editable text, and each keeps
+        # its text when edits are asked all the same.
+        records_box = atspi.control(vorlek.program.window("Рекорды"), "text", "Рекорды")
+        for box in (vorlek.transcript, records_box):
+            before = atspi.text_of(box)
+            expect(box.get_editable_text_iface() is None, "%r offers editable text" % box.get_name())
+            for edit in (lambda: box.set_text_contents("x"), lambda: box.insert_text(0, "x", 1),
+                         lambda: box.delete_text(0, 1)):
+                try:
+                    edit()
+                except GLib.Error:
+                    pass
+            expect(atspi.text_of(box) == before, "%r was edited through the bus" % box.get_name())
     print("vorlek: the answers, the counter and the announcements read right")
 
 
