@@ -271,6 +271,15 @@ QTextLayout &TextView::layoutOf(const Block &block) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
+    if (!m_preedit.isEmpty() && blockAt(m_caret).start == block.start) {
+        const int at = int(m_caret - block.start);
+        layout->setPreeditArea(at, m_preedit);
+        QTextLayout::FormatRange underline;
+        underline.start = at;
+        underline.length = int(m_preedit.size());
+        underline.format.setFontUnderline(true);
+        layout->setFormats({underline});
+    }
     layout->setCacheEnabled(true);
     layout->beginLayout();
     qreal y = 0;
@@ -1003,7 +1012,8 @@ void TextView::paintEvent(QPaintEvent *event)
         }
         layout.draw(&painter, at, selections);
         if (caretShown && m_caret >= block->start && m_caret <= block->end && blockAt(m_caret).start == block->start)
-            layout.drawCursor(&painter, at, int(m_caret - block->start), caretWidth);
+            layout.drawCursor(
+                &painter, at, int(m_caret - block->start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor), caretWidth);
         y += layout.boundingRect().height();
         block = nextBlock(*block);
     }
@@ -1245,6 +1255,21 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
             to = std::min(byteCount(), from + event->replacementLength());
         }
         edit(from, to, enteredBytes(event->commitString()), UndoableText::Merge::Never);
+    }
+    // The text being composed shows at the caret, underlined, until it is committed; it is no part of the
+    // box's bytes.
+    const QString preedit = event->preeditString();
+    int preeditCursor = int(preedit.size());
+    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+        if (attribute.type == QInputMethodEvent::Cursor)
+            preeditCursor = attribute.start;
+    }
+    if (preedit != m_preedit || preeditCursor != m_preeditCursor) {
+        m_preedit = preedit;
+        m_preeditCursor = preeditCursor;
+        m_layouts.erase(blockAt(m_caret).start);
+        m_lastTop.reset();
+        viewport()->update();
     }
     event->accept();
 }

@@ -213,6 +213,9 @@ private:
     mutable std::vector<std::unique_ptr<QTextLayout>> m_retired;
     // How many bytes a unit of the scroll bar stands for.
     std::size_t m_scrollUnit = 1;
+    // The text that an input method is composing, and its cursor.
+    QString m_preedit;
+    int m_preeditCursor = 0;
     // The part of a wheel turn not yet scrolled.
     int m_wheelDelta = 0;
     bool m_caretShown = true;

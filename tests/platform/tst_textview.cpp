@@ -675,6 +675,23 @@ void TestTextView::inputMethodCommitIsTyped()
     QApplication::sendEvent(&view, &replace);
     QCOMPARE(view.bytes(), Bytes(u"aЁжb"));
     QVERIFY(view.caretRect().isValid());
+
+    // The text being composed shows, but is no part of the bytes until it is committed.
+    const QImage before = view.viewport()->grab().toImage();
+    QInputMethodEvent composing(u"пр"_s, {{QInputMethodEvent::Cursor, 2, 1, QVariant()}});
+    QApplication::sendEvent(&view, &composing);
+    QCOMPARE(view.bytes(), Bytes(u"aЁжb"));
+    QVERIFY(view.viewport()->grab().toImage() != before);
+    QInputMethodEvent committed;
+    committed.setCommitString(u"при"_s);
+    QApplication::sendEvent(&view, &committed);
+    QCOMPARE(view.bytes(), Bytes(u"aЁприжb"));
+    TextView fresh;
+    fresh.resize(view.size());
+    fresh.setBytes(view.bytes());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(view.viewport()->grab().toImage(), fresh.viewport()->grab().toImage());
 }
 
 void TestTextView::contextMenuSpeaksRussian_data()
