@@ -568,7 +568,12 @@ void TextView::selectAll()
 
 void TextView::ensureCaretVisible()
 {
-    const Row caret = rowOf(m_caret);
+    ensureVisible(m_caret);
+}
+
+void TextView::ensureVisible(qsizetype position)
+{
+    const Row caret = rowOf(position);
     if (caret < m_top) {
         setTop(caret);
         return;

@@ -85,6 +85,8 @@ public:
     void setCaretPosition(qsizetype position, CaretMove move = CaretMove::MoveAnchor);
     void selectAll();
     void ensureCaretVisible();
+    // Scrolls the view, no farther than it must, so that the row of a position is in it.
+    void ensureVisible(qsizetype position);
     // The caret's rectangle, and those of the character at a position, in the viewport's coordinates.
     QRect caretRect() const;
     QRect characterRect(qsizetype position) const;

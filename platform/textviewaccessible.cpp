@@ -234,13 +234,10 @@ int TextViewAccessible::offsetAtPoint(const QPoint &point) const
 
 void TextViewAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
+    // The end first, so that the start is in view when both cannot be; the caret stays where it is.
     TextView *box = view();
-    const qsizetype caret = box->caretPosition();
-    const qsizetype anchor = box->anchorPosition();
-    box->setCaretPosition(box->positionOfCharacter(endIndex));
-    box->setCaretPosition(box->positionOfCharacter(startIndex));
-    box->setCaretPosition(anchor);
-    box->setCaretPosition(caret, TextView::CaretMove::KeepAnchor);
+    box->ensureVisible(box->positionOfCharacter(endIndex));
+    box->ensureVisible(box->positionOfCharacter(startIndex));
 }
 
 QString TextViewAccessible::attributes(int offset, int *startOffset, int *endOffset) const

@@ -844,6 +844,11 @@ void TestTextView::screenReaderReadsEveryOffset()
             QVERIFY2(text->characterRect(offset).isValid(), qPrintable(where));
     }
     QCOMPARE(tiled, shownText);
+    // A substring scrolled into view, the caret left where it is.
+    view.setCaretPosition(0);
+    text->scrollToSubstring(count - 3, count - 1);
+    QVERIFY(view.viewport()->rect().contains(view.characterRect(view.positionOfCharacter(count - 3))));
+    QCOMPARE(view.caretPosition(), 0);
     // The character under a point is the one whose rectangle holds it.
     view.setCaretPosition(0);
     for (const int offset : {0, 3, 10}) {
