@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -115,6 +117,7 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepAdd:
@@ -1016,6 +1019,9 @@ void TextView::paintEvent(QPaintEvent *event)
             selections.append(selected);
         }
         layout.draw(&painter, at, selections);
+        if (m_dropCaret && *m_dropCaret >= block->start && *m_dropCaret <= block->end
+            && blockAt(*m_dropCaret).start == block->start)
+            layout.drawCursor(&painter, at, int(*m_dropCaret - block->start), caretWidth);
         if (caretShown && m_caret >= block->start && m_caret <= block->end && blockAt(m_caret).start == block->start)
             layout.drawCursor(
                 &painter, at, int(m_caret - block->start) + (m_preedit.isEmpty() ? 0 : m_preeditCursor), caretWidth);
@@ -1132,6 +1138,13 @@ void TextView::mousePressEvent(QMouseEvent *event)
         const qsizetype at = positionAt(event->position().toPoint());
         m_goalX.reset();
         const bool extend = event->modifiers() & Qt::ShiftModifier;
+        // A press in the selection may start to drag it away; the caret goes there on the release if not.
+        if (!extend && hasSelection() && at >= selectionStart() && at < selectionEnd()) {
+            m_dragStart = event->position().toPoint();
+            m_textDrag = true;
+            event->accept();
+            return;
+        }
         setCaret(at, extend ? m_anchor : at);
         m_dragging = true;
         event->accept();
@@ -1149,6 +1162,13 @@ void TextView::mousePressEvent(QMouseEvent *event)
 
 void TextView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_textDrag && (event->buttons() & Qt::LeftButton)) {
+        if ((event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            m_textDrag = false;
+            dragSelection();
+        }
+        return;
+    }
     if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
     m_dragPoint = event->position().toPoint();
@@ -1163,10 +1183,101 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 void TextView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
+        if (m_textDrag) {
+            // A click in the selection, not a drag: the caret goes there.
+            m_textDrag = false;
+            const qsizetype at = positionAt(event->position().toPoint());
+            setCaret(at, at);
+        }
         m_dragging = false;
         m_autoScroll.stop();
         ensureCaretVisible();
     }
+}
+
+void TextView::dragSelection()
+{
+    const qsizetype from = selectionStart();
+    const qsizetype to = selectionEnd();
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_dragSource = {from, to};
+    const Qt::DropAction done = drag->exec(
+        m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, m_readOnly ? Qt::CopyAction : Qt::MoveAction);
+    // Moved to another program, or to another box: the text leaves this one. A move within this box was
+    // the drop's own edit.
+    if (done == Qt::MoveAction && m_dragSource && !m_readOnly)
+        edit(m_dragSource->first, m_dragSource->second, {}, UndoableText::Merge::Never);
+    m_dragSource.reset();
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_readOnly || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_readOnly || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const qsizetype at = positionAt(event->position().toPoint());
+    // Not into the text that is dragged.
+    if (m_dragSource && at > m_dragSource->first && at < m_dragSource->second) {
+        event->ignore();
+        return;
+    }
+    m_dropCaret = at;
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void TextView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_dropCaret.reset();
+    viewport()->update();
+    event->accept();
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    m_dropCaret.reset();
+    viewport()->update();
+    if (m_readOnly || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const qsizetype at = positionAt(event->position().toPoint());
+    const QByteArray dropped = enteredBytes(event->mimeData()->text());
+    if (m_dragSource && event->source() == this && event->dropAction() == Qt::MoveAction) {
+        // Moved within this box: one edit over the span from the text to where it goes, one step to undo.
+        const auto [from, to] = *m_dragSource;
+        m_dragSource.reset();
+        if (at >= from && at <= to) {
+            event->ignore();
+            return;
+        }
+        const QByteArray moved = bytes(from, to);
+        if (at > to)
+            edit(from, at, QByteArray(bytes(to, at) + moved), UndoableText::Merge::Never);
+        else
+            edit(at, to, QByteArray(moved + bytes(at, from)), UndoableText::Merge::Never);
+        const qsizetype start = at > to ? at - (to - from) : at;
+        setCaret(start + (to - from), start);
+        event->acceptProposedAction();
+        return;
+    }
+    setCaret(at, at);
+    edit(at, at, dropped, UndoableText::Merge::Never);
+    setCaret(at + dropped.size(), at);
+    event->acceptProposedAction();
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent *event)

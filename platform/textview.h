@@ -143,6 +143,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -202,6 +206,8 @@ private:
     // The characters of a change as a screen reader is told them; none while no screen reader listens.
     QString toldText(qsizetype from, qsizetype to) const;
     QMenu *createContextMenu();
+    // Drags the selection away, by the mouse: a copy from a read-only box, else a move.
+    void dragSelection();
 
     UndoableText m_text;
     bool m_readOnly = false;
@@ -225,4 +231,10 @@ private:
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     QPoint m_dragPoint;
+    // A press in the selection that may become a drag of it, and the text dragged, while it is.
+    bool m_textDrag = false;
+    QPoint m_dragStart;
+    std::optional<std::pair<qsizetype, qsizetype>> m_dragSource;
+    // Where a drop would put the text, while a drag is over the box.
+    std::optional<qsizetype> m_dropCaret;
 };

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -182,6 +183,7 @@ private Q_SLOTS:
     void undoHistoryAndModifiedFlag();
     void readOnlyKeepsItsText();
     void inputMethodCommitIsTyped();
+    void droppedTextGoesInAsTyped();
     void contextMenuSpeaksRussian_data();
     void contextMenuSpeaksRussian();
     void frameIsTheStockBoxs();
@@ -301,6 +303,7 @@ void TestTextView::scripts_data()
     QTest::newRow("a click past a row's end") << lines << u"@1 End Right Right"_s << lines << 8 << 8;
     QTest::newRow("shift+click selects") << lines << u"@1 S@9"_s << lines << 9 << 1;
     QTest::newRow("a double-click selects a word") << lines << u"D@4"_s << lines << 5 << 3;
+    QTest::newRow("a click in the selection ends it there") << lines << u"S-End @2"_s << lines << 2 << 2;
     QTest::newRow("a drag selects") << lines << u"1>8"_s << lines << 8 << 1;
     QTest::newRow("a drag back selects") << lines << u"11>3"_s << lines << 3 << 11;
     QTest::newRow("a click puts the typing there")
@@ -692,6 +695,28 @@ void TestTextView::inputMethodCommitIsTyped()
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
     QCOMPARE(view.viewport()->grab().toImage(), fresh.viewport()->grab().toImage());
+}
+
+void TestTextView::droppedTextGoesInAsTyped()
+{
+    // Guards against a drop from another program that is lost, put elsewhere than under the pointer, keeps
+    // a lone line end, or goes into a read-only box.
+    for (const bool readOnly : {false, true}) {
+        ShownView shown("ab\r\ncd");
+        TextView &view = shown.view;
+        view.setReadOnly(readOnly);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QMimeData data;
+        data.setText(u"x\ny"_s);
+        const QPointF point = PointOf(view, 5);
+        QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QCOMPARE(enter.isAccepted(), !readOnly);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        QCOMPARE(view.bytes(), readOnly ? QByteArray("ab\r\ncd") : QByteArray("ab\r\ncx\r\nyd"));
+        QCOMPARE(view.isModified(), !readOnly);
+    }
 }
 
 void TestTextView::contextMenuSpeaksRussian_data()
