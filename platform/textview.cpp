@@ -532,11 +532,11 @@ qsizetype TextView::offLineEnd(qsizetype position) const
     return m_text.text().insideLineEnd(position) ? position - 1 : position;
 }
 
-void TextView::setCaret(qsizetype position, qsizetype anchor)
+void TextView::setCaret(qsizetype position, qsizetype anchor, CaretTold told)
 {
     position = offLineEnd(std::clamp<qsizetype>(position, 0, byteCount()));
     anchor = offLineEnd(std::clamp<qsizetype>(anchor, 0, byteCount()));
-    if (position == m_caret && anchor == m_anchor)
+    if (position == m_caret && anchor == m_anchor && told == CaretTold::IfMoved)
         return;
     const bool selectionChanged = anchor != m_anchor || hasSelection() || position != anchor;
     m_caret = position;
@@ -832,8 +832,7 @@ void TextView::edit(qsizetype from, qsizetype to, QByteArrayView bytes, Undoable
     m_caret = m_anchor = std::min(m_caret, byteCount());
     applied(change, removed, removedOffset);
     m_goalX.reset();
-    m_caret = m_anchor = -1;
-    setCaret(caret, caret);
+    setCaret(caret, caret, CaretTold::Always);
     ensureCaretVisible();
 }
 
@@ -876,8 +875,7 @@ void TextView::undo()
     const QString removed = toldText(next.position, next.position + next.removed);
     const UndoableText::Change change = m_text.undo(&caret);
     applied(change, removed, from);
-    m_caret = m_anchor = -1;
-    setCaret(caret.position, caret.position);
+    setCaret(caret.position, caret.position, CaretTold::Always);
     ensureCaretVisible();
 }
 
@@ -891,8 +889,7 @@ void TextView::redo()
     const QString removed = toldText(next.position, next.position + next.removed);
     const UndoableText::Change change = m_text.redo(&caret);
     applied(change, removed, from);
-    m_caret = m_anchor = -1;
-    setCaret(caret.position, caret.position);
+    setCaret(caret.position, caret.position, CaretTold::Always);
     ensureCaretVisible();
 }
 

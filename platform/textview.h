@@ -195,7 +195,9 @@ private:
     qsizetype moved(qsizetype position, Move move) const;
     void moveCaret(Move move, CaretMove keep);
     void movePage(int direction, CaretMove keep);
-    void setCaret(qsizetype position, qsizetype anchor);
+    // After an edit the caret is told of also where it stays, since its offset may have changed.
+    enum class CaretTold { IfMoved, Always };
+    void setCaret(qsizetype position, qsizetype anchor, CaretTold told = CaretTold::IfMoved);
     qsizetype offLineEnd(qsizetype position) const;
 
     void insertTyped(QStringView text, UndoableText::Merge merge);
