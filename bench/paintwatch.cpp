@@ -4,9 +4,9 @@
 
 #include "bench/timing.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPlainTextEdit>
 
 PaintWatch::PaintWatch()
 {
@@ -31,8 +31,8 @@ bool PaintWatch::wait(int timeoutMs)
 bool PaintWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched->parent()
-        && qobject_cast<QPlainTextEdit *>(watched->parent()) != nullptr) {
-        auto *box = static_cast<QPlainTextEdit *>(watched->parent());
+        && qobject_cast<QAbstractScrollArea *>(watched->parent()) != nullptr) {
+        auto *box = static_cast<QAbstractScrollArea *>(watched->parent());
         if (watched == box->viewport())
             m_painted = true;
     }

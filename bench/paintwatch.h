@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-// Waits for the first paint of any plain-text box's viewport, wherever that box was made: the records
+// Waits for the first paint of any text box's viewport (a scroll area's), wherever that box was made: the records
 // window is created and shown inside one call, so the watch looks at every event of the application.
 class PaintWatch : public QObject
 {

@@ -6,7 +6,7 @@
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
 //                               open longline biglog codec append addrecord stalesave winsave memory draw
-//                               merge
+//                               merge box
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -18,6 +18,9 @@
 //   recordsbench biglog FOLDER             opening, scrolling to the end and saving FOLDER/rek/rek.log
 //   recordsbench winsave FOLDER            the median save of nine wins with FOLDER/rek/rek.log open
 //   recordsbench draw                      the median time of nine runs of 10 000 draws of the grid game
+//   recordsbench box window|alone FOLDER   opening FOLDER/rek/rek.log in the records window (or in a bare
+//                                          text view, from its bytes) against reading and decoding it, the
+//                                          memory that adds, and the keys, an append and the exact bytes in it
 
 #include "bench/benchlog.h"
 #include "bench/paintwatch.h"
@@ -29,9 +32,9 @@
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
 #include "platform/splitmixgenerator.h"
 #include "platform/systemclock.h"
+#include "platform/textview.h"
 #include "platform/twips.h"
 #include "records/addrecord.h"
 #include "records/logmerge.h"
@@ -46,20 +49,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -324,22 +327,22 @@ void longLineFigures()
     }
 }
 
-// What each change of the document did, to tell an append from a replacement of the whole text.
+// What each change of the box did, to tell an append from a replacement of the whole text.
 struct Change {
-    int position;
-    int removed;
-    int added;
+    qsizetype position;
+    qsizetype removed;
+    qsizetype added;
 };
 
-// The changes of a document, as it tells them, while the watch lives.
+// The changes of a box, as it tells them, while the watch lives.
 class ChangeWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ChangeWatch(QTextDocument *document)
+    explicit ChangeWatch(TextView *box)
     {
-        connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        connect(box, &TextView::contentsChanged, this, [this](qsizetype position, qsizetype removed, qsizetype added) {
             seen.push_back({position, removed, added});
         });
     }
@@ -359,7 +362,7 @@ void appendFigures()
         if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
 
     QPlainTextEdit bare;
     bare.setFixedSize(textBoxSize(GridWindow::RecordsSettings));
@@ -370,22 +373,22 @@ void appendFigures()
         watch.wait();
     }
 
-    ChangeWatch changes(text1->document());
+    ChangeWatch changes(text1);
 
     const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
-    const QString documentLine = ExactTextBox::toDocumentText(line);
+    const QString documentLine = QString(line).replace(u"\r\n"_s, u"\n"_s);
     bool appended = true;
     const auto [ours, floor] = interleaved(
         60,
         [&] {
-            const int before = text1->document()->characterCount();
+            const qsizetype before = text1->byteCount();
             changes.seen.clear();
             const double start = NowMs();
             text1->appendText(line);
             QCoreApplication::processEvents();
             const double elapsed = NowMs() - start;
             for (const Change &change : changes.seen)
-                appended = appended && change.removed == 0 && change.position >= before - 1;
+                appended = appended && change.removed == 0 && change.position >= before;
             appended = appended && !changes.seen.empty();
             return elapsed;
         },
@@ -435,11 +438,11 @@ void addRecordFigures()
         if (!holder.show() || !watch.wait())
             fatal(u"the records window did not open"_s);
     }
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
     QPushButton command1;
     const DisableWatch disabled(&command1);
 
-    ChangeWatch changes(text1->document());
+    ChangeWatch changes(text1);
 
     // Steps 3 to 5 run from the answer of the prompt to the disabling of Command1, step 6 from there on.
     std::vector<double> steps;
@@ -451,7 +454,7 @@ void addRecordFigures()
     bool appended = true;
     for (int run = 0; run < 15; ++run) {
         command1.setEnabled(true);
-        const int before = text1->document()->characterCount();
+        const qsizetype before = text1->byteCount();
         changes.seen.clear();
         if (AddRecord(holder, dialogs, command1, u"12"_s, u" Квадрат: "_s, 17) != RecordEntry::Saved)
             fatal(u"AddRecord failed: "_s + dialogs.messages.join(u' '));
@@ -461,7 +464,7 @@ void addRecordFigures()
         steps.push_back(end - dialogs.answeredAt);
         saves.push_back(end - disabled.disabledAt);
         for (const Change &change : changes.seen)
-            appended = appended && change.removed == 0 && change.position >= before - 1;
+            appended = appended && change.removed == 0 && change.position >= before;
         appended = appended && changes.seen.size() == 1;
         QCoreApplication::processEvents();
 
@@ -497,7 +500,11 @@ void addRecordFigures()
         raws.push_back(NowMs() - start);
 
         texts.push_back(timed([&] { return text1->text(); })());
-        rawTexts.push_back(timed([&] { return text1->document()->toRawText(); })());
+        rawTexts.push_back(timed([&] {
+            QByteArray copy(bytes.size(), Qt::Uninitialized);
+            std::memcpy(copy.data(), bytes.constData(), std::size_t(bytes.size()));
+            return copy;
+        })());
     }
     const double step = Median(steps);
     const double save = Median(saves);
@@ -512,8 +519,8 @@ void addRecordFigures()
         ms(fileSave), ms(raw), fileSave / raw, 1.50);
     figureRow(u"-"_s, u"step 6 as a whole, from the document to the file (floor: QSaveFile of the same raw bytes)"_s,
         ms(save), ms(raw), save / raw);
-    figureRow(u"-"_s, u"the exact text of a 10 MB window, Text() (floor: the document's raw text, toRawText)"_s,
-        ms(Median(texts)), ms(Median(rawTexts)), Median(texts) / Median(rawTexts));
+    figureRow(u"-"_s, u"the exact text of a 10 MB window, Text() (floor: a copy of its bytes)"_s, ms(Median(texts)),
+        ms(Median(rawTexts)), Median(texts) / Median(rawTexts));
 }
 
 // What the allocator has handed out and not had back: the memory in use, without the freed memory that it
@@ -617,16 +624,15 @@ void memoryFigures(const QString &self)
         megabytes(Median(ours[2])), megabytes(Median(bare[2])), Median(ours[2]) / Median(bare[2]));
 }
 
-bool lastRecordVisible(ExactTextBox *box, const QString &lastRecord)
+bool lastRecordVisible(TextView *box, const QString &lastRecord)
 {
-    // The log ends with the CR LF of its last save, so the last block is empty and the record is the one before.
-    QTextBlock block = box->document()->lastBlock();
-    if (block.text().isEmpty())
-        block = block.previous();
-    if (block.text() != lastRecord)
+    // The log ends with the CR LF of its last save, so the last line is empty and the record is the one before.
+    qsizetype start = box->lineStart(box->byteCount());
+    if (start == box->byteCount() && start >= 2)
+        start = box->lineStart(start - 2);
+    if (box->text(start, box->lineEnd(start)) != lastRecord)
         return false;
-    QTextCursor cursor(block);
-    return box->viewport()->rect().contains(box->cursorRect(cursor));
+    return box->viewport()->rect().contains(box->characterRect(start));
 }
 
 int bigLogChild(const QString &folder)
@@ -647,7 +653,7 @@ int bigLogChild(const QString &folder)
     std::printf("open %.1f\n", NowMs() - start);
     std::fflush(stdout);
 
-    ExactTextBox *text1 = holder.existing()->Text1();
+    TextView *text1 = holder.existing()->Text1();
     start = NowMs();
     {
         PaintWatch watch;
@@ -875,6 +881,207 @@ void drawFigures(const QString &self)
         QString::number(perRead, 'f', 1) + u" ns"_s, sum > 0 ? u"-"_s : u"(midnight)"_s, -1);
 }
 
+// A log of `bytes` bytes made of one kind of content: record lines, CR LF pairs, one unbroken line or NUL bytes.
+QByteArray boxLog(const QString &kind, qsizetype bytes)
+{
+    if (kind == u"records"_s)
+        return MakeRecordsLog(bytes);
+    if (kind == u"crlf"_s)
+        return QByteArray("\r\n").repeated(bytes / 2);
+    if (kind == u"line"_s)
+        return QByteArray(bytes, char(0xFF)); // "я"
+    return QByteArray(bytes, '\0');
+}
+
+// Sends a key to the box and waits for its repaint; the time from the key to the end of the paint, in ms.
+double keyAndPaint(TextView *box, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
+{
+    PaintWatch watch;
+    const double start = NowMs();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(box, &release);
+    if (!watch.wait())
+        fatal(u"the box was not painted after a key"_s);
+    return NowMs() - start;
+}
+
+// Opens FOLDER/rek/rek.log in tessmir's records window after its floor (the same file read and decoded by
+// the table), then times what the player does in it; one line per figure: name and value.
+int boxChild(const QString &kind, const QString &folder)
+{
+    OverrideAppFolder(folder);
+    const QString logPath = folder + u"/rek/rek.log"_s;
+    {
+        // Fonts, styles and the text layout's own caches, which either side would load first.
+        TextView warm;
+        warm.setText(u"Разогрев\r\nwarm-up"_s);
+        warm.show();
+        PaintWatch watch;
+        watch.wait();
+    }
+    double start = NowMs();
+    qsizetype decoded = bareDecode(readFile(logPath)).size();
+    const double floor = NowMs() - start;
+    QCoreApplication::processEvents();
+    const double before = residentMB();
+    resetPeak();
+
+    if (kind == u"alone"_s) {
+        start = NowMs();
+        TextView box;
+        box.resize(textBoxSize(GridWindow::RecordsSettings));
+        box.setBytes(readFile(logPath));
+        box.show();
+        PaintWatch watch;
+        if (!watch.wait())
+            fatal(u"the box was not painted"_s);
+        const double open = NowMs() - start;
+        std::printf("floor %.3f\nopen %.3f\npeak %.3f\n", floor, open, peakMB() - before);
+        return 0;
+    }
+    TimedDialogs dialogs(u"Ёжик"_s);
+    RecordsWindowHolder holder(GridWindow::RecordsSettings, dialogs);
+    start = NowMs();
+    {
+        PaintWatch watch;
+        if (!holder.show() || !watch.wait())
+            fatal(u"the records window did not open"_s);
+    }
+    const double open = NowMs() - start;
+    const double peak = peakMB() - before;
+    TextView *text1 = holder.existing()->Text1();
+    if (text1->byteCount() != decoded)
+        fatal(u"the records window holds another text"_s);
+    text1->setFocus();
+    std::printf("floor %.3f\nopen %.3f\npeak %.3f\n", floor, open, peak);
+    std::printf("end %.3f\n", keyAndPaint(text1, Qt::Key_End, Qt::ControlModifier));
+    std::printf("home %.3f\n", keyAndPaint(text1, Qt::Key_Home, Qt::ControlModifier));
+    std::vector<double> pages;
+    for (int i = 0; i < 9; ++i)
+        pages.push_back(keyAndPaint(text1, Qt::Key_PageDown, Qt::NoModifier));
+    std::printf("pagedown %.3f\n", Median(pages));
+    keyAndPaint(text1, Qt::Key_End, Qt::ControlModifier);
+    std::vector<double> keys;
+    for (int i = 0; i < 9; ++i)
+        keys.push_back(keyAndPaint(text1, Qt::Key_X, Qt::NoModifier, u"x"_s));
+    std::printf("key %.3f\n", Median(keys));
+
+    // A record appended to the shown window with its repaint, against a record appended to a byte array
+    // of the same size and the same box painted again.
+    const QString line = RecordLine(u"Вася"_s, u"12"_s, u" Квадрат: "_s, 17);
+    const QByteArray lineBytes = Cp1251::Encode(line);
+    QByteArray array = readFile(logPath);
+    const auto [ours, bare] = interleaved(
+        30,
+        [&] {
+            const double at = NowMs();
+            text1->appendText(line);
+            text1->viewport()->repaint();
+            return NowMs() - at;
+        },
+        [&] {
+            const double at = NowMs();
+            array.append(lineBytes);
+            text1->viewport()->repaint();
+            return NowMs() - at;
+        });
+    std::printf("append %.3f\nappendfloor %.3f\n", ours, bare);
+    // The exact bytes of the whole text after the edits above, against a copy of as many bytes of the text as
+    // it was loaded, which most of them still are.
+    const QByteArrayView loaded = text1->bytesAsSet();
+    const qsizetype length = text1->byteCount();
+    const auto copyBytes = timed([&] {
+        QByteArray copy(length, Qt::Uninitialized);
+        std::memcpy(copy.data(), loaded.data(), std::size_t(std::min(length, loaded.size())));
+        return copy;
+    });
+    const auto [exact, copied] = interleaved(9, timed([&] { return text1->bytes(); }), copyBytes);
+    std::printf("bytes %.3f\ncopy %.3f\n", exact, copied);
+    return 0;
+}
+
+// Runs the box's child on a log and reads its figures.
+QHash<QString, double> boxFigures(const QString &self, const QByteArray &log, const QString &kind = u"window"_s)
+{
+    const TempAppFolder folder(log);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {u"box"_s, kind, folder.path()});
+    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fatal(u"the records box's child failed"_s);
+    QHash<QString, double> figures;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 2)
+            figures.insert(QString::fromLatin1(f[0]), f[1].toDouble());
+    }
+    return figures;
+}
+
+// The records box over logs of 1, 10 and 64 MiB, each in a process of its own: its opening against reading
+// and decoding the file, its memory against the file's size, what the player does in it, and logs of one
+// kind of content against record lines of the same size.
+void boxFigures(const QString &self)
+{
+    constexpr qsizetype MiB = 1024 * 1024;
+    QHash<QString, double> records64;
+    for (const qsizetype size : {MiB, 10 * MB, 64 * MiB}) {
+        const QString name = size == MiB ? u"1 MiB"_s : size == 10 * MB ? u"10 MB"_s : u"64 MiB"_s;
+        progress(u"the records box with "_s + name + u" of record lines"_s);
+        const QByteArray log = MakeRecordsLog(size).left(size);
+        const QHash<QString, double> f = boxFigures(self, log);
+        ratioRow(u"box"_s,
+            u"open the records window with "_s + name + u" of records, shown and painted (floor: read, table decode)"_s,
+            ms(f[u"open"_s]), ms(f[u"floor"_s]), f[u"open"_s] / f[u"floor"_s], 2.00);
+        const double logMB = double(log.size()) / double(MB);
+        ratioRow(u"box"_s, u"peak memory the records window adds with "_s + name + u" (floor: the log's size)"_s,
+            megabytes(f[u"peak"_s]), megabytes(logMB), f[u"peak"_s] / logMB, 2.00);
+        if (size == 10 * MB)
+            ratioRow(u"box"_s, u"the exact bytes of a 10 MB window after an edit (floor: a copy of its bytes)"_s,
+                ms(f[u"bytes"_s]), ms(f[u"copy"_s]), f[u"bytes"_s] / f[u"copy"_s], 1.20);
+        // The box alone, from the file's bytes: what the window reaches once the log comes to it as bytes.
+        const QHash<QString, double> alone = boxFigures(self, log, u"alone"_s);
+        figureRow(u"-"_s,
+            u"the box alone with "_s + name + u": read, set as bytes, shown and painted (floor: read, table decode)"_s,
+            ms(alone[u"open"_s]), ms(alone[u"floor"_s]), alone[u"open"_s] / alone[u"floor"_s]);
+        figureRow(u"-"_s, u"peak memory the box alone adds with "_s + name + u" (floor: the log's size)"_s,
+            megabytes(alone[u"peak"_s]), megabytes(logMB), alone[u"peak"_s] / logMB);
+        if (size != 64 * MiB) {
+            figureRow(u"-"_s,
+                u"a record appended to a shown "_s + name
+                    + u" window, with the repaint (floor: appended to a byte array, the same repaint)"_s,
+                ms(f[u"append"_s]), ms(f[u"appendfloor"_s]), f[u"append"_s] / f[u"appendfloor"_s]);
+            continue;
+        }
+        records64 = f;
+        const std::pair<QString, QString> keys[] = {{u"end"_s, u"Ctrl+End to the last line painted"_s},
+            {u"key"_s, u"a key typed at the end and painted"_s}, {u"pagedown"_s, u"a page down, painted"_s}};
+        for (const auto &[key, what] : keys) {
+            const double ours = f[key];
+            row(u"box"_s, what + u" at 64 MiB"_s, ms(ours), u"-"_s, -1, u"<= 16 ms"_s,
+                ours <= 16 ? u"PASS"_s : u"FAIL"_s);
+        }
+        ratioRow(u"box"_s,
+            u"a record appended to a shown 64 MiB window, with the repaint (floor: appended to a byte array, the "
+            u"same repaint)"_s,
+            ms(f[u"append"_s]), ms(f[u"appendfloor"_s]), f[u"append"_s] / f[u"appendfloor"_s], 1.50);
+    }
+    const std::pair<QString, QString> kinds[] = {{u"crlf"_s, u"64 MiB of CR LF pairs"_s},
+        {u"line"_s, u"one unbroken 64 MiB line"_s}, {u"nul"_s, u"64 MiB of NUL bytes"_s}};
+    for (const auto &[kind, what] : kinds) {
+        progress(u"the records box with "_s + what);
+        const QHash<QString, double> f = boxFigures(self, boxLog(kind, 64 * MiB));
+        ratioRow(u"box"_s, u"open the records window with "_s + what + u" (floor: 64 MiB of record lines)"_s,
+            ms(f[u"open"_s]), ms(records64[u"open"_s]), f[u"open"_s] / records64[u"open"_s], 2.00);
+        ratioRow(u"box"_s, u"peak memory it adds with "_s + what + u" (floor: 64 MiB of record lines)"_s,
+            megabytes(f[u"peak"_s]), megabytes(records64[u"peak"_s]), f[u"peak"_s] / records64[u"peak"_s], 2.00);
+        row(u"box"_s, u"Ctrl+End to the end painted, "_s + what, ms(f[u"end"_s]), u"-"_s, -1, u"<= 16 ms"_s,
+            f[u"end"_s] <= 16 ? u"PASS"_s : u"FAIL"_s);
+    }
+}
+
 int goals(const QString &self, const QStringList &only)
 {
     // In the order of the goals: the records window's opening, the big log, the append and the save, the
@@ -903,6 +1110,10 @@ int goals(const QString &self, const QStringList &only)
                 drawFigures(self);
             }},
         {u"merge"_s, mergeFigures},
+        {u"box"_s,
+            [&] {
+                boxFigures(self);
+            }},
     };
     for (const auto &[name, run] : groups) {
         if (only.isEmpty() || only.contains(name))
@@ -954,9 +1165,11 @@ int main(int argc, char *argv[])
         return winSaveChild(args[1]);
     if (command == u"draw"_s)
         return drawChild();
+    if (command == u"box"_s && args.size() == 3)
+        return boxChild(args[1], args[2]);
     std::fprintf(stderr,
         "usage: recordsbench goals [GROUP...] | sweep | version | memory ours|bare FOLDER | biglog FOLDER | "
-        "winsave FOLDER | draw\n");
+        "winsave FOLDER | draw | box window|alone FOLDER\n");
     return 2;
 }
 

@@ -6,8 +6,9 @@
 #include "platform/announcer.h"
 #include "platform/commandbutton.h"
 #include "platform/endprogram.h"
-#include "platform/exacttextbox.h"
 #include "platform/fixedwindow.h"
+#include "platform/focusvisiblelineedit.h"
+#include "platform/textview.h"
 #include "platform/twips.h"
 #include "records/addrecord.h"
 #include "records/recordswindowholder.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -73,15 +73,15 @@ void NumberWindow::createControls()
     // The caption labels the count for a screen reader, which reads the row "Попыток : 3" once.
     m_label1->setBuddy(m_label2);
 
-    m_text1 = new ExactTextBox(this);
+    m_text1 = new TextView(this);
     m_text1->setObjectName(u"Text1"_s);
     m_text1->setGeometry(TwipsRect(120, 120, 4455, 1455));
-    m_text1->lock();
+    m_text1->setReadOnly(true);
     // Not a stop of the Tab key, so that the focus starts in the input box; a click still selects in it.
     m_text1->setFocusPolicy(Qt::ClickFocus);
     m_text1->setText(m_game.Transcript());
 
-    m_text2 = new QLineEdit(this);
+    m_text2 = new FocusVisibleLineEdit(this);
     m_text2->setObjectName(u"Text2"_s);
     m_text2->setGeometry(TwipsRect(120, 1680, 2175, 375));
     QPalette green = m_text2->palette();
@@ -129,10 +129,7 @@ void NumberWindow::guess()
             != RecordEntry::Saved)
             return;
     }
-    QTextCursor end = m_text1->textCursor();
-    end.movePosition(QTextCursor::End);
-    m_text1->setTextCursor(end);
-    m_text1->ensureCursorVisible();
+    m_text1->setCaretPosition(m_text1->byteCount());
     m_text2->setText(QString());
     m_game.CountGuess();
     showAttempts();

@@ -10,12 +10,12 @@
 class Announcer;
 class Clock;
 class Dialogs;
-class ExactTextBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class RandomSource;
 class RecordsWindowHolder;
+class TextView;
 
 // Form1 of vorlek: the transcript, the green input box, the attempts counter and the buttons.
 class NumberWindow : public QWidget
@@ -46,7 +46,7 @@ private:
     RecordsWindowHolder &m_records;
     NumberGame m_game;
 
-    ExactTextBox *m_text1 = nullptr;
+    TextView *m_text1 = nullptr;
     QLineEdit *m_text2 = nullptr;
     QPushButton *m_command1 = nullptr;
     QLabel *m_label1 = nullptr;

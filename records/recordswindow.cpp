@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "records/recordswindow.h"
 
-#include "platform/exacttextbox.h"
 #include "platform/fixedwindow.h"
+#include "platform/textview.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <memory>
@@ -19,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nullptr), m_text1(new ExactTextBox(this))
+RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nullptr), m_text1(new TextView(this))
 {
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Рекорды"_s);
@@ -29,40 +27,36 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->setObjectName(u"Text1"_s);
     m_text1->setAccessibleName(u"Рекорды"_s);
     m_text1->setGeometry(TwipsRect(0, 0, settings.textWidth, settings.textHeight));
-    // Tab moves on, as in any other control, also when the box is the window's only stop; a tab
-    // character still comes in by paste.
-    m_text1->setTabChangesFocus(true);
     m_text1->installEventFilter(this);
     m_text1->viewport()->installEventFilter(this);
     if (!settings.editable)
-        m_text1->lock();
+        m_text1->setReadOnly(true);
 }
 
 template<typename Change>
 void RecordsWindow::change(Change &&apply)
 {
-    QTextDocument *document = m_text1->document();
-    const bool modified = document->isModified();
+    const bool modified = m_text1->isModified();
     std::forward<Change>(apply)();
-    document->clearUndoRedoStacks();
-    document->setModified(modified);
+    m_text1->clearUndoRedo();
+    m_text1->setModified(modified);
 }
 
 bool RecordsWindow::edited() const
 {
-    return m_text1->document()->isModified();
+    return m_text1->isModified();
 }
 
 void RecordsWindow::knowTextAsSaved()
 {
-    m_knownEnd = m_text1->documentEnd();
+    m_knownEnd = m_text1->byteCount();
     m_lastRecordStart = m_knownEnd;
-    m_text1->document()->setModified(false);
+    m_text1->setModified(false);
 }
 
 void RecordsWindow::load(LoadedRecords loaded)
 {
-    change([&] { m_text1->setText(std::move(loaded.text)); });
+    change([&] { m_text1->setText(loaded.text); });
     m_known = loaded.known;
     knowTextAsSaved();
 }
@@ -70,11 +64,11 @@ void RecordsWindow::load(LoadedRecords loaded)
 void RecordsWindow::appendRecord(const QString &line)
 {
     change([&] {
-        m_lastRecordStart = m_text1->documentEnd();
+        m_lastRecordStart = m_text1->byteCount();
         m_text1->appendText(line);
     });
-    // A record starts with its line end, one paragraph break in the document.
-    m_recordCaret = m_lastRecordStart + (line.startsWith(u"\r\n"_s) ? 1 : 0);
+    // A record starts with its line end; the caret goes after it, to the record's first character.
+    m_recordCaret = m_lastRecordStart + (line.startsWith(u"\r\n"_s) ? 2 : 0);
 }
 
 void RecordsWindow::showActive()
@@ -102,9 +96,7 @@ void RecordsWindow::showEnd()
 {
     if (m_recordCaret) {
         // The caret stays there as the save puts others' records in before it.
-        QTextCursor caret = m_text1->textCursor();
-        caret.setPosition(std::min(*m_recordCaret, m_text1->documentEnd()));
-        m_text1->setTextCursor(caret);
+        m_text1->setCaretPosition(std::min(*m_recordCaret, m_text1->byteCount()));
         m_recordCaret.reset();
     }
     QScrollBar *bar = m_text1->verticalScrollBar();
@@ -116,12 +108,10 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
     RecordsText text;
     if (edited()) {
         text.edited = [this] {
-            QString whole = m_text1->text();
-            const qsizetype lastRecordAt = whole.size() - m_text1->textFrom(m_lastRecordStart).size();
-            return EditedText {std::move(whole), lastRecordAt};
+            return EditedText {m_text1->text(), m_lastRecordStart};
         };
     } else {
-        text.added = m_text1->textFrom(m_knownEnd);
+        text.added = m_text1->text(m_knownEnd, m_text1->byteCount());
     }
 
     m_saving = true;
@@ -130,7 +120,7 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
     if (!saved.written)
         return saved;
     if (saved.reloaded) {
-        change([&] { m_text1->setText(std::move(*saved.reloaded)); });
+        change([&] { m_text1->setText(*saved.reloaded); });
         showEnd();
     } else if (!saved.grown.isEmpty()) {
         change([&] { m_text1->insertText(edited() ? m_lastRecordStart : m_knownEnd, saved.grown); });

@@ -12,13 +12,13 @@
 
 #include <optional>
 
-class ExactTextBox;
+class TextView;
 
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
 // its text when the player closes it, by its close button or by Escape.
 //
 // It knows where in its text the part that the log held when it was loaded or last saved ends, and
-// whether the player has changed the text since (the document's modified flag, which only the player's
+// whether the player has changed the text since (the box's modified flag, which only the player's
 // edits set), so that a save of a new record hands over only the record, and takes in what others
 // wrote to the log meanwhile.
 class RecordsWindow : public QWidget
@@ -28,7 +28,7 @@ class RecordsWindow : public QWidget
 public:
     explicit RecordsWindow(const RecordsWindowSettings &settings);
 
-    ExactTextBox *Text1() const { return m_text1; }
+    TextView *Text1() const { return m_text1; }
 
     // Closed by the player: Qt destroys the window a moment later, but it is gone already.
     bool closed() const { return m_closed; }
@@ -72,15 +72,15 @@ private:
     // The text as the log now holds it: the player's edits, if any, are part of it.
     void knowTextAsSaved();
 
-    ExactTextBox *m_text1;
+    TextView *m_text1;
     bool m_closed = false;
     bool m_saving = false;
     // The game's window, while the keys are meant for it.
     QPointer<QWidget> m_keysToGame;
     KnownLog m_known;
-    // Where in the document the known text ends, and where the last record starts.
-    int m_knownEnd = 0;
-    int m_lastRecordStart = 0;
+    // Where in the text the known text ends, and where the last record starts.
+    qsizetype m_knownEnd = 0;
+    qsizetype m_lastRecordStart = 0;
     // Where the caret goes at the next showEnd(): the start of the line of the record just appended.
-    std::optional<int> m_recordCaret;
+    std::optional<qsizetype> m_recordCaret;
 };

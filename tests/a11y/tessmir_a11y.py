@@ -72,6 +72,12 @@ def main(program):
         # keyboard when it comes up after the win: nothing but the main window is active after it.
         heard_record_with_main_active(
             client, tessmir, "Рекорд записан. Имя: Игрок Попыток: %d Квадрат: %d" % (attempts, cell))
+        # Guards against a records box that a screen reader cannot read as text, or that it cannot edit in the
+        # program where the player edits it.
+        records_box = atspi.control(tessmir.program.window("Рекорды"), "text", "Рекорды")
+        expect(records_box.get_editable_text_iface() is not None, "tessmir's records box offers no editable text")
+        expect("Имя: Игрок Попыток: %d Квадрат: %d" % (attempts, cell) in atspi.text_of(records_box),
+               "the records box reads %r" % atspi.text_of(records_box)[-80:])
 
         # Guards against a new game that a screen reader does not hear, without the cursor's place or
         # the count that runs on.

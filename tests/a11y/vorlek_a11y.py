@@ -7,7 +7,7 @@ with the new count, the counter row reads "Попыток : N" once, a new game 
 while the main window stays active and the records window's caret stands at the record, "Рекорды" says
 which window it shows and brings it up active, Escape closes it, a press of any button under the name
 prompt or a box does nothing, and a save that another program keeps from the log is announced as not
-saved, with the box's reason, after the box."""
+saved, with the box's reason, after the box; neither read-only box can be edited through the bus."""
 
 import fcntl
 import os
@@ -15,6 +15,7 @@ import sys
 
 from session import Session, expect, wait_until
 import atspi
+from atspi import GLib
 from games import (Vorlek, counter_row, heard_record_with_main_active, open_records, press_all_held, record_bytes,
                    records_come_when_asked)
 
@@ -97,6 +98,21 @@ def main(program):
         reason = said[len("Рекорд не записан в файл рекордов: "):-len(". " + record)]
         expect(said.startswith("Рекорд не записан в файл рекордов: ") and said.endswith(". " + record)
                and reason and reason in " ".join(text.split()), "after the failed save it was said %r" % said)
+
+        # Guards against read-only boxes that a client of the bus edits (a win would then save that text over
+        # the shared log): neither the transcript nor the records box offers editable text, and each keeps
+        # its text when edits are asked all the same.
+        records_box = atspi.control(vorlek.program.window("Рекорды"), "text", "Рекорды")
+        for box in (vorlek.transcript, records_box):
+            before = atspi.text_of(box)
+            expect(box.get_editable_text_iface() is None, "%r offers editable text" % box.get_name())
+            for edit in (lambda: box.set_text_contents("x"), lambda: box.insert_text(0, "x", 1),
+                         lambda: box.delete_text(0, 1)):
+                try:
+                    edit()
+                except GLib.Error:
+                    pass
+            expect(atspi.text_of(box) == before, "%r was edited through the bus" % box.get_name())
     print("vorlek: the answers, the counter and the announcements read right")
 
 

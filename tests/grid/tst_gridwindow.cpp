@@ -3,7 +3,7 @@
 #include "grid/gridwindow.h"
 #include "platform/cp1251.h"
 #include "platform/desktopcolor.h"
-#include "platform/exacttextbox.h"
+#include "platform/textview.h"
 #include "records/addrecord.h"
 #include "records/recordswindow.h"
 #include "tests/support/contrast.h"

@@ -3,7 +3,8 @@
 #include "number/numbergame.h"
 #include "number/numberwindow.h"
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
+#include "platform/focusvisiblelineedit.h"
+#include "platform/textview.h"
 #include "records/recordswindow.h"
 #include "tests/support/contrast.h"
 #include "tests/support/controlcaption.h"
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +67,7 @@ struct Vorlek : ScriptedGame<NumberWindow> {
     }
 
     QWidget *control(const QString &name) const { return window.findChild<QWidget *>(name); }
-    ExactTextBox *text1() const { return dynamic_cast<ExactTextBox *>(control(u"Text1"_s)); }
+    TextView *text1() const { return dynamic_cast<TextView *>(control(u"Text1"_s)); }
     QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
     QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
     QLabel *label2() const { return window.findChild<QLabel *>(u"Label2"_s); }
@@ -95,10 +95,10 @@ struct Vorlek : ScriptedGame<NumberWindow> {
 };
 
 // The caret stands after the last character and the view shows it.
-bool CaretAtEndAndVisible(const ExactTextBox *text1)
+bool CaretAtEndAndVisible(const TextView *text1)
 {
-    return text1->textCursor().atEnd() && !text1->textCursor().hasSelection()
-        && text1->viewport()->rect().contains(text1->cursorRect());
+    return text1->caretPosition() == text1->byteCount() && !text1->hasSelection()
+        && text1->viewport()->rect().contains(text1->caretRect());
 }
 } // namespace
 
@@ -302,6 +302,8 @@ void TestNumberWindow::text2IsGreenOnScreen()
     // Guards against a back colour that is set in the palette but not drawn, or one set on the wrong box.
     Vorlek vorlek;
     QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
+    // The box whose caret and focus frame stand out from the green.
+    QVERIFY(qobject_cast<FocusVisibleLineEdit *>(vorlek.text2()));
     const QImage text2 = vorlek.text2()->grab().toImage();
     const QPoint inside(text2.width() * 3 / 4, text2.height() / 2);
     QCOMPARE(text2.pixelColor(inside), QColor(0, 192, 0));
@@ -345,7 +347,7 @@ void TestNumberWindow::text1IsReadOnlyButSelectable()
 {
     // Guards against a transcript the player can type into, or one that cannot be selected or copied from.
     Vorlek vorlek;
-    ExactTextBox *text1 = vorlek.text1();
+    TextView *text1 = vorlek.text1();
     QVERIFY(text1->isReadOnly());
     QTest::mouseClick(text1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     QCOMPARE(vorlek.window.focusWidget(), text1);
@@ -358,7 +360,7 @@ void TestNumberWindow::text1IsReadOnlyButSelectable()
 
     QTest::keyClick(text1, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(text1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(ExactTextBox::fromDocumentText(text1->textCursor().selectedText()), StartUpText());
+    QCOMPARE(text1->selectedText(), StartUpText());
     QCOMPARE(text1->text(), StartUpText());
 }
 
@@ -368,10 +370,10 @@ void TestNumberWindow::text1WrapsWithAVerticalScrollBarOnly()
     Vorlek vorlek;
     QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
     vorlek.click(u"Command2"_s);
-    ExactTextBox *text1 = vorlek.text1();
+    TextView *text1 = vorlek.text1();
     QCOMPARE(text1->text(), NumberGame::IntroText);
-    QCOMPARE(text1->document()->blockCount(), 1);
-    QVERIFY(text1->document()->firstBlock().layout()->lineCount() > 1);
+    QCOMPARE(text1->lineEnd(0), text1->byteCount());
+    QVERIFY(text1->rowAround(0).second < text1->byteCount());
     QVERIFY(text1->verticalScrollBar()->isVisible());
     QVERIFY(!text1->horizontalScrollBar()->isVisible());
     QCOMPARE(text1->horizontalScrollBar()->maximum(), 0);
@@ -440,7 +442,7 @@ void TestNumberWindow::lastLineStaysInView()
     // Guards against a transcript that, once it overflows, shows its top instead of the line just added.
     Vorlek vorlek;
     QVERIFY(QTest::qWaitForWindowExposed(&vorlek.window));
-    ExactTextBox *text1 = vorlek.text1();
+    TextView *text1 = vorlek.text1();
     QScrollBar *bar = text1->verticalScrollBar();
     for (int n = 1; n <= 30; ++n) {
         vorlek.guess(QString::number(n));
@@ -608,7 +610,7 @@ void TestNumberWindow::logFailureEndsTheGuess()
     QCOMPARE(vorlek.text1()->text(), StartUpText() + u"\r\nВы угадали!Число :1234"_s);
     QCOMPARE(vorlek.text2()->text(), u"1234"_s);
     QCOMPARE(vorlek.label2()->text(), u"0"_s);
-    QVERIFY(!vorlek.text1()->textCursor().atEnd());
+    QVERIFY(vorlek.text1()->caretPosition() != vorlek.text1()->byteCount());
     if (prompted) {
         // The failure came at the save: the record stands in the shown window and "ОК" is disabled.
         QVERIFY(!vorlek.button(u"Command1"_s)->isEnabled());

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/announcer.h"
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
 #include "platform/lockedfile.h"
 #include "platform/systemreason.h"
+#include "platform/textview.h"
 #include "records/addrecord.h"
 #include "records/failuremessage.h"
 #include "records/recordline.h"
@@ -26,8 +26,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <cerrno>
@@ -49,13 +47,13 @@ namespace
 {
 // The records box of the program's shown records window, with the keyboard and the caret at its end,
 // as the player starts to edit it; nullptr when it did not come up.
-ExactTextBox *ShownBoxAtItsEnd(StandInProgram &program)
+TextView *ShownBoxAtItsEnd(StandInProgram &program)
 {
     if (!program.holder.show() || !QTest::qWaitForWindowExposed(program.holder.existing()))
         return nullptr;
-    ExactTextBox *box = program.holder.existing()->Text1();
+    TextView *box = program.holder.existing()->Text1();
     box->setFocus();
-    box->moveCursor(QTextCursor::End);
+    box->setCaretPosition(box->byteCount());
     return box;
 }
 } // namespace
@@ -245,7 +243,7 @@ void TestAddRecord::editsGoWithTheNextRecord()
     // Guards against tessmir's edits of the records box lost at the next win, or a typed break not CR LF.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
     StandInProgram program(EditableRecords);
-    ExactTextBox *box = ShownBoxAtItsEnd(program);
+    TextView *box = ShownBoxAtItsEnd(program);
     QVERIFY(box);
     QTest::keyClicks(box, u"bc"_s);
     QTest::keyClick(box, Qt::Key_Return);
@@ -265,8 +263,8 @@ void TestAddRecord::editsAreDroppedWhenClosedFirst()
     const TempAppFolder folder(old);
     StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
-    ExactTextBox *box = program.holder.existing()->Text1();
-    box->moveCursor(QTextCursor::End);
+    TextView *box = program.holder.existing()->Text1();
+    box->setCaretPosition(box->byteCount());
     QTest::keyClicks(box, u"bc"_s);
     QVERIFY(CloseByPlayer(program.holder.existing()));
     QCOMPARE(folder.logBytes(), old);
@@ -284,15 +282,14 @@ void TestAddRecord::appendsWithoutSettingTheWholeText()
     StandInProgram program;
     RecordsWindow *window = program.holder.obtain();
     QVERIFY(window);
-    const int oldLength = window->Text1()->document()->characterCount();
-    QSignalSpy changes(window->Text1()->document(), &QTextDocument::contentsChange);
+    // The bytes as loaded stay the box's own, where a text set whole would replace them.
+    const char *const loaded = window->Text1()->bytesAsSet().data();
+    const QByteArray before = window->Text1()->bytes();
 
     QVERIFY(program.win(u"1"_s, 1));
-    QVERIFY(!changes.isEmpty());
-    for (const QList<QVariant> &change : std::as_const(changes)) {
-        QCOMPARE(change.at(1).toInt(), 0); // nothing removed
-        QVERIFY(change.at(0).toInt() >= oldLength - 1);
-    }
+    QCOMPARE(window->Text1()->bytesAsSet().data(), loaded);
+    QVERIFY(window->Text1()->bytes().startsWith(before));
+    QVERIFY(window->Text1()->byteCount() > before.size());
 }
 
 void TestAddRecord::failedLoadEndsBeforeThePrompt_data()
@@ -454,10 +451,10 @@ void TestAddRecord::editedBoxTakesInTheOtherProgramsRecords()
     StandInProgram vorlek(ReadOnlyRecords);
     QVERIFY(tessmir.holder.show());
     QVERIFY(vorlek.holder.show());
-    ExactTextBox *box = tessmir.holder.existing()->Text1();
+    TextView *box = tessmir.holder.existing()->Text1();
     QVERIFY(QTest::qWaitForWindowExposed(tessmir.holder.existing()));
     box->setFocus();
-    box->moveCursor(QTextCursor::Start);
+    box->setCaretPosition(0);
     QTest::keyClicks(box, u"edit"_s);
 
     vorlek.dialogs.answers = QStringList {u"v"_s};
@@ -481,7 +478,7 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     StandInProgram program(EditableRecords);
     QVERIFY(program.holder.show());
     RecordsWindow *window = program.holder.existing();
-    ExactTextBox *box = window->Text1();
+    TextView *box = window->Text1();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -495,7 +492,7 @@ void TestAddRecord::undoStartsAtTheLastRecord()
     QCOMPARE(box->text(), saved);
 
     // The player's own edit since then can still be undone.
-    box->moveCursor(QTextCursor::End);
+    box->setCaretPosition(box->byteCount());
     QTest::keyClicks(box, u"xy"_s);
     QCOMPARE(box->text(), saved + u"xy"_s);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
@@ -560,7 +557,7 @@ void TestAddRecord::newRecordIsInView()
         QVERIFY(program.holder.show());
         QVERIFY(QTest::qWaitForWindowExposed(program.holder.existing()));
         QCOMPARE(program.holder.existing()->Text1()->verticalScrollBar()->value(), 0);
-        QCOMPARE(program.holder.existing()->Text1()->textCursor().position(), 0);
+        QCOMPARE(program.holder.existing()->Text1()->caretPosition(), 0);
     }
     program.dialogs.answers = QStringList {u"последний"_s};
     if (othersWrote) {
@@ -574,15 +571,16 @@ void TestAddRecord::newRecordIsInView()
 
     RecordsWindow *window = program.holder.existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    ExactTextBox *box = window->Text1();
-    QTextCursor last(box->document()->lastBlock());
-    QVERIFY(last.block().text().contains(u"последний"_s));
-    QCOMPARE(
-        box->document()->findBlock(last.position()).previous().previous().text().contains(u"чужой"_s), othersWrote);
-    QTRY_VERIFY(box->viewport()->rect().contains(box->cursorRect(last)));
-    QCOMPARE(box->textCursor().position(), last.block().position());
-    QVERIFY(!box->textCursor().hasSelection());
-    QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+    TextView *box = window->Text1();
+    const qsizetype last = box->lineStart(box->byteCount());
+    QVERIFY(box->text(last, box->byteCount()).contains(u"последний"_s));
+    // Others' record, when there is one, stands before the empty line that the new record follows.
+    const qsizetype beforeEmpty = box->lineStart(box->lineStart(last - 2) - 2);
+    QCOMPARE(box->text(beforeEmpty, box->lineEnd(beforeEmpty)).contains(u"чужой"_s), othersWrote);
+    QTRY_VERIFY(box->viewport()->rect().contains(box->characterRect(last)));
+    QCOMPARE(box->caretPosition(), last);
+    QVERIFY(!box->hasSelection());
+    QVERIFY(box->viewport()->rect().contains(box->caretRect()));
 }
 
 void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
@@ -726,7 +724,7 @@ void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
         old += Bytes(RecordLine(u"Игрок %1"_s.arg(n), u"1"_s, SquareLabel, 1));
     const TempAppFolder folder(old);
     StandInProgram program(EditableRecords);
-    ExactTextBox *box = ShownBoxAtItsEnd(program);
+    TextView *box = ShownBoxAtItsEnd(program);
     QVERIFY(box);
     QTest::keyClicks(box, u"!"_s);
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-#include "platform/exacttextbox.h"
+#include "platform/textview.h"
 #include "records/recordswindow.h"
 #include "tests/support/programwindows.h"
 #include "tests/support/standinrecords.h"
@@ -63,14 +63,13 @@ void TestRecordsWindow::layout()
 
     const QList<QWidget *> children = window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(children.size(), 1);
-    auto *box = window.findChild<ExactTextBox *>(u"Text1"_s);
+    auto *box = window.findChild<TextView *>(u"Text1"_s);
     QVERIFY(box);
     QCOMPARE(box, window.Text1());
     QCOMPARE(box->geometry(), text1);
     QCOMPARE(box->isReadOnly(), readOnly);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(box->isVisible());
     QVERIFY(box->isEnabled());
 }
@@ -98,7 +97,7 @@ void TestRecordsWindow::typing()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
     window.Text1()->setFocus();
-    window.Text1()->moveCursor(QTextCursor::End);
+    window.Text1()->setCaretPosition(window.Text1()->byteCount());
 
     QTest::keyClicks(window.Text1(), u"xyq"_s);
     QTest::keyClick(window.Text1(), Qt::Key_Backspace);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
+#include "platform/textview.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
 #include "tests/support/bytevalues.h"

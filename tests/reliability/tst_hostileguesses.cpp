@@ -6,7 +6,7 @@
 
 #include "number/numberwindow.h"
 #include "platform/application.h"
-#include "platform/exacttextbox.h"
+#include "platform/textview.h"
 #include "records/recordswindowholder.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/scripteddialogs.h"
@@ -39,7 +39,7 @@ struct Vorlek {
         ShowMainWindow(&window, window.firstControl());
     }
 
-    ExactTextBox *text1() const { return window.findChild<ExactTextBox *>(u"Text1"_s); }
+    TextView *text1() const { return window.findChild<TextView *>(u"Text1"_s); }
     QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
     QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
     QString counter() const { return window.findChild<QLabel *>(u"Label2"_s)->text(); }
@@ -95,15 +95,19 @@ void TestHostileGuesses::pastedGuessIsAnswered_data()
     row("nan", u"nan"_s, Larger);
     row("inf", u"inf"_s, Larger);
     row("hexadecimal", u"0x10"_s, Larger);
-    row("full-width digits of 9999", u"\uFF19\uFF19\uFF19\uFF19"_s, Larger);
+    // A character that Windows-1251 lacks shows in Text1 as the "?" that a save of the records would write.
+    const auto shownAs = [](const char *name, const QString &pasted, const QString &answer, const QString &shown) {
+        QTest::newRow(name) << pasted << pasted << answer << shown;
+    };
+    shownAs("full-width digits of 9999", u"\uFF19\uFF19\uFF19\uFF19"_s, Larger, u"????"_s);
     row("control characters before the number", u"\u0001\u001B9999"_s, Larger);
     row("NUL after the number", withNul(u"9999", u"x"), Smaller);
     row("tab inside", u"9999\t1"_s, Smaller);
     row("CR LF inside", u"9999\r\n1"_s, Smaller);
     row("lone CR and LF", u"1\r2\n3"_s, Larger);
-    row("lone surrogates", QString(QChar(0xD800)) + u"9999"_s + QChar(0xDC00), Larger);
-    row("right-to-left override", u"\u202E9999"_s, Larger);
-    row("emoji", u"9999😀"_s, Smaller);
+    shownAs("lone surrogates", QString(QChar(0xD800)) + u"9999"_s + QChar(0xDC00), Larger, u"?9999?"_s);
+    shownAs("right-to-left override", u"\u202E9999"_s, Larger, u"?9999"_s);
+    shownAs("emoji", u"9999😀"_s, Smaller, u"9999?"_s);
 
     // The box keeps at most 32767 characters, the toolkit's default: the answer is for what it holds.
     const QString nines(100'000, u'9');

@@ -9,8 +9,8 @@
 // once.
 
 #include "platform/cp1251.h"
-#include "platform/exacttextbox.h"
 #include "platform/systemreason.h"
+#include "platform/textview.h"
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
 #include "tests/support/filecontent.h"
@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <QTextCursor>
 
 #include <cerrno>
 #include <climits>
@@ -230,7 +229,7 @@ void TestLastStep::failedLastStepIsReported()
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.load(LoadRecords());
     if (save == Save::Edit)
-        QTextCursor(window.Text1()->document()).insertText(u"Правка"_s);
+        window.Text1()->replace(0, 0, u"Правка"_s);
     window.appendRecord(FirstRecord);
     const QByteArray newLog = Cp1251::Encode(window.Text1()->text()) + "\r\n";
 
