@@ -17,6 +17,7 @@
 #include "tests/support/bytevalues.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
+#include "tests/support/reachablecopy.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
@@ -273,15 +274,17 @@ void TestHostileLogs::logIsShownOrReported()
 
     if (kind == Kind::Unreadable && ::geteuid() == 0) {
         // Root reads any file; the permission bits only count for another user, so the row runs
-        // again in a child process as the user nobody.
-        const QString self = QCoreApplication::applicationFilePath();
+        // again in a child process as the user nobody, from a copy of this test that nobody can reach.
         if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
             QSKIP("an unreadable log needs a user other than root, and setpriv to become one");
-        if (RunAsNobody({u"test"_s, u"-x"_s, self}) != 0)
+        const ReachableCopy self(QCoreApplication::applicationFilePath());
+        if (!self.problem().isEmpty())
+            QSKIP(qPrintable(u"an unreadable log needs a user other than root: "_s + self.problem()));
+        if (RunAsNobody({u"test"_s, u"-x"_s, self.path()}) != 0)
             QSKIP("an unreadable log needs a user other than root, and the user nobody cannot run this test");
         QByteArray output;
-        const int code
-            = RunAsNobody({self, u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
+        const int code = RunAsNobody(
+            {self.path(), u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
         QVERIFY2(code == 0, output.constData());
         return;
     }
