@@ -30,7 +30,9 @@ build=$1
 DIR=/var/games/tessmir-vorlek
 LOG=$DIR/rek.log
 APP=/usr/lib/games/tessmir-vorlek
+# The players' accounts, made where they are missing and removed at the end (only those made here).
 PLAYERS=(pkgtest-1 pkgtest-2 pkgtest-3)
+ACCOUNTS=$(cd "$here/../support" && pwd)/accounts.sh
 
 # Checks of the log are collected rather than ending the test, so that one run shows what each step
 # of the package's life did to it.
@@ -46,10 +48,7 @@ package_cleanup() {
     [ "${#PROBLEMS[@]}" -eq 0 ] || status=1
     if [ "$status" -eq 0 ] || [ -z "${E2E_KEEP:-}" ]; then
         [ -z "$installed_by_us" ] || dpkg -P tessmir-vorlek >/dev/null 2>&1 || true
-        local player
-        for player in "${PLAYERS[@]}"; do
-            ! id -u "$player" >/dev/null 2>&1 || userdel -f "$player" 2>/dev/null || true
-        done
+        bash "$ACCOUNTS" remove "${PLAYERS[@]}" || true
     else
         echo "kept: the users ${PLAYERS[*]}${installed_by_us:+, the package tessmir-vorlek and $DIR}" >&2
     fi
@@ -132,9 +131,8 @@ dpkg --compare-versions "$(dpkg-deb -f "$second" Version)" gt "$(dpkg-deb -f "$f
 status=$(dpkg-query -W -f='${db:Status-Status}' tessmir-vorlek 2>/dev/null || true)
 [ "${status:-not-installed}" = not-installed ] && [ ! -e "$DIR" ] \
     || fail "tessmir-vorlek or $DIR is already there: purge it first (dpkg -P tessmir-vorlek)"
+bash "$ACCOUNTS" make "${PLAYERS[@]}"
 for player in "${PLAYERS[@]}"; do
-    id -u "$player" >/dev/null 2>&1 \
-        || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
     ! id -nG "$player" | grep -qw games || fail "$player is in the group games already"
 done
 
