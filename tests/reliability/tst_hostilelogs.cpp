@@ -30,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -249,11 +251,16 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
     return {};
 }
 
-// Runs a command as the user nobody: its exit code, or -1 when it did not end normally.
-int RunAsNobody(const QStringList &command, QByteArray *output = nullptr)
+// Runs a command as the user nobody, with `home` as its home and its runtime folder: its exit code,
+// or -1 when it did not end normally.
+int RunAsNobody(const QStringList &command, const QString &home, QByteArray *output = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home);
+    child.setProcessEnvironment(environment);
     child.start(QStandardPaths::findExecutable(u"setpriv"_s),
         QStringList {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command);
     if (!child.waitForFinished(120'000))
@@ -280,11 +287,16 @@ void TestHostileLogs::logIsShownOrReported()
         const ReachableCopy self(QCoreApplication::applicationFilePath());
         if (!self.problem().isEmpty())
             QSKIP(qPrintable(u"an unreadable log needs a user other than root: "_s + self.problem()));
-        if (RunAsNobody({u"test"_s, u"-x"_s, self.path()}) != 0)
+        // A home of the child's own, so that Qt makes no folder for it anywhere else.
+        const QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534), 0);
+        if (RunAsNobody({u"test"_s, u"-x"_s, self.path()}, home.path()) != 0)
             QSKIP("an unreadable log needs a user other than root, and the user nobody cannot run this test");
         QByteArray output;
-        const int code = RunAsNobody(
-            {self.path(), u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
+        const int code
+            = RunAsNobody({self.path(), u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())},
+                home.path(), &output);
         QVERIFY2(code == 0, output.constData());
         return;
     }
