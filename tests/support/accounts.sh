@@ -16,6 +16,22 @@ marked() {
     getent passwd | awk -F: -v mark="$MARK" '$5 == mark { print $1 }'
 }
 
+# processes_of UID: the processes that run as UID, zombies included, read from /proc (a minimal
+# system has no pgrep).
+processes_of() {
+    grep -ls "^Uid:[[:space:]]*$1[[:space:]]" /proc/[0-9]*/status | cut -d/ -f3 || true
+}
+
+# gone UID: waits until no process runs as UID, for 60 s at the most. A test's program may outlive the
+# test for a moment: runuser, killed, kills its child but exits without waiting for it.
+gone() {
+    local deadline=$((SECONDS + 60))
+    while [ -n "$(processes_of "$1")" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 case "${1:-}" in
 make)
     shift
@@ -39,7 +55,12 @@ remove)
     status=0
     for name in $accounts; do
         group=$(id -gn "$name")
-        # userdel refuses an account that a process still runs as, and says so.
+        if ! gone "$(id -u "$name")"; then
+            echo "the account $name still runs processes $(processes_of "$(id -u "$name")" | paste -sd ' '):" \
+                "kept" >&2
+            status=1
+            continue
+        fi
         if ! userdel "$name"; then
             status=1
             continue
