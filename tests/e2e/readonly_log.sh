@@ -6,12 +6,12 @@
 # game goes on.
 source "$(dirname "$0")/games.sh"
 
-# root may write any file; the programs then run as a system user of their own.
+# root may write any file; the programs then run as a system user of their own, which the fixture
+# test_accounts removes at the end of the tests.
 player=""
 if [ "$(id -u)" -eq 0 ]; then
     player=tessmir-e2e
-    id -u "$player" >/dev/null 2>&1 \
-        || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
+    bash "$(dirname "$0")/../support/accounts.sh" make "$player"
 fi
 
 start_x

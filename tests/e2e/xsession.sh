@@ -115,7 +115,8 @@ start_x() {
     wait_until "$PATIENCE" xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer: $(cat "$E2E_TMP/xvfb.log")"
     until wmctrl -m >/dev/null 2>&1; do
         if [ -z "$wm" ] || is_dead "$wm"; then
-            openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
+            # A home of its own: no settings of the account's, and nothing left in its ~/.cache.
+            HOME="$E2E_TMP" openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
             wm=$!
             started "$wm"
         fi

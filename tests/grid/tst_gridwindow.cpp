@@ -94,22 +94,6 @@ struct Tessmir : ScriptedGame<GridWindow> {
     {
     }
 
-    template<class T = QWidget>
-    T *child(const QString &name) const
-    {
-        T *found = window.findChild<T *>(name, Qt::FindDirectChildrenOnly);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-
-    QPushButton *button(const QString &name) const { return child<QPushButton>(name); }
-    // The last line announced to a screen reader.
-    QString spoken() const
-    {
-        QAccessibleInterface *announcer = QAccessible::queryAccessibleInterface(child(u"Announcer"_s));
-        return announcer->role() == QAccessible::Notification ? announcer->text(QAccessible::Name) : QString();
-    }
     QString counter() const { return child<QLabel>(u"Label2"_s)->text(); }
     QPoint cursor() const { return child(u"Shape1"_s)->pos(); }
 

@@ -115,7 +115,7 @@ bool WriterFolder::MakeAccount(const QString &name)
         return true;
     return QProcess::execute(u"useradd"_s,
                {u"--system"_s, u"--no-create-home"_s, u"--home-dir"_s, u"/nonexistent"_s, u"--shell"_s,
-                   u"/usr/sbin/nologin"_s, u"--user-group"_s, name})
+                   u"/usr/sbin/nologin"_s, u"--user-group"_s, u"--comment"_s, u"tessmir-vorlek tests"_s, name})
         == 0;
 }
 

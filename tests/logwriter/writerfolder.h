@@ -43,7 +43,8 @@ public:
     static LogWriter::Request RequestFor(
         LogWriter::Operation operation, const std::optional<LogWriter::LogState> &known, const QByteArray &bytes);
 
-    // Makes the system account `name`, of no group but its own, when it is missing (as root).
+    // Makes the system account `name`, of no group but its own, when it is missing (as root), marked as
+    // the tests' own so that the fixture test_accounts removes it at the end of the tests.
     static bool MakeAccount(const QString &name);
     // Whether `account` can reach and run the copy of the writer: not when the temporary folder lies in
     // a folder that only this account may enter.

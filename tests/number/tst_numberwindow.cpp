@@ -66,17 +66,9 @@ struct Vorlek : ScriptedGame<NumberWindow> {
     {
     }
 
-    QWidget *control(const QString &name) const { return window.findChild<QWidget *>(name); }
-    TextView *text1() const { return dynamic_cast<TextView *>(control(u"Text1"_s)); }
-    QLineEdit *text2() const { return window.findChild<QLineEdit *>(u"Text2"_s); }
-    QPushButton *button(const QString &name) const { return window.findChild<QPushButton *>(name); }
-    QLabel *label2() const { return window.findChild<QLabel *>(u"Label2"_s); }
-    // The last line announced to a screen reader.
-    QString spoken() const
-    {
-        QAccessibleInterface *announcer = QAccessible::queryAccessibleInterface(control(u"Announcer"_s));
-        return announcer->role() == QAccessible::Notification ? announcer->text(QAccessible::Name) : QString();
-    }
+    TextView *text1() const { return child<TextView>(u"Text1"_s); }
+    QLineEdit *text2() const { return child<QLineEdit>(u"Text2"_s); }
+    QLabel *label2() const { return child<QLabel>(u"Label2"_s); }
 
     // Types as the player does, one key at a time, Cyrillic letters included.
     void type(const QString &text) const
@@ -168,7 +160,7 @@ void TestNumberWindow::geometry()
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     Vorlek vorlek;
-    QWidget *control = vorlek.control(name);
+    QWidget *control = vorlek.child(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), &vorlek.window);
     QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
@@ -216,7 +208,7 @@ void TestNumberWindow::captionsAndSpokenNames()
     QFETCH(QString, caption);
     QFETCH(QString, spoken);
     Vorlek vorlek;
-    QWidget *control = vorlek.control(name);
+    QWidget *control = vorlek.child(name);
     const QString fault = CaptionFault(control, caption, spoken);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(control->accessibleName(), spoken);
@@ -226,7 +218,7 @@ void TestNumberWindow::captionsAndSpokenNames()
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
         const auto labels = reader->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.constFirst().first->object(), vorlek.control(u"Label1"_s));
+        QCOMPARE(labels.constFirst().first->object(), vorlek.child(u"Label1"_s));
         vorlek.guess(u"5"_s);
         QCOMPARE(reader->text(QAccessible::Name), u"1"_s);
         vorlek.click(u"Command2"_s);
@@ -384,7 +376,7 @@ void TestNumberWindow::focusStartsInText2AndTabWalksTheButtons()
     // Guards against the focus starting in the transcript or on a button, or a Tab order off the table.
     Vorlek vorlek;
     QVERIFY(QTest::qWaitForWindowActive(&vorlek.window));
-    QCOMPARE(QApplication::focusWidget(), vorlek.control(u"Text2"_s));
+    QCOMPARE(QApplication::focusWidget(), vorlek.child(u"Text2"_s));
 
     const QStringList walk {u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Text2"_s};
     for (const QString &next : walk) {
@@ -423,7 +415,7 @@ void TestNumberWindow::missesGoIntoTheTranscript()
     for (const QString &text : std::as_const(guesses)) {
         vorlek.guess(text);
         QCOMPARE(vorlek.text2()->text(), QString());
-        QCOMPARE(vorlek.window.focusWidget(), vorlek.control(u"Command1"_s));
+        QCOMPARE(vorlek.window.focusWidget(), vorlek.child(u"Command1"_s));
         // A screen reader is told the line just added and the new count.
         const QString transcript = vorlek.text1()->text();
         QCOMPARE(vorlek.spoken(),
@@ -479,7 +471,7 @@ void TestNumberWindow::keys()
     QFETCH(bool, guesses);
     Vorlek vorlek;
     vorlek.type(u"77"_s);
-    QWidget *control = vorlek.control(target);
+    QWidget *control = vorlek.child(target);
     control->setFocus();
     QTest::keyClick(control, key, modifiers);
 

@@ -23,7 +23,8 @@ deb="$E2E_TMP/out/tessmir-vorlek_${version}_$arch.deb"
 # only with the comment that says why.
 note "lintian"
 status=0
-lintian --fail-on error,warning --display-info --pedantic "$deb" >"$E2E_TMP/lintian.txt" 2>&1 || status=$?
+# lintian leaves a cache file in its temporary folder: the test's own, removed with it.
+TMPDIR="$E2E_TMP" lintian --fail-on error,warning --display-info --pedantic "$deb" >"$E2E_TMP/lintian.txt" 2>&1 || status=$?
 cat "$E2E_TMP/lintian.txt"
 [ "$status" -eq 0 ] || fail "lintian"
 ! grep -E '^[EWIPX]: [^ ]+ hardening-' "$E2E_TMP/lintian.txt" >&2 || fail "lintian finds programs that are not hardened"

@@ -34,7 +34,9 @@ DIR=/var/games/tessmir-vorlek
 LOG=$DIR/rek.log
 APP=/usr/lib/games/tessmir-vorlek
 WRITER=$APP/rek-writer
+# The players' accounts, made where they are missing and removed at the end (only those made here).
 PLAYERS=(pkgtest-1 pkgtest-2)
+ACCOUNTS=$(cd "$here/../support" && pwd)/accounts.sh
 
 # Checks of the log are collected rather than ending the test, so that one run shows what each step
 # of the package's life did to it.
@@ -55,10 +57,7 @@ package_cleanup() {
         [ -z "$installed_by_us" ] || rm -rf "$DIR"
         [ -n "$had_var_games" ] || rmdir /var/games 2>/dev/null || true
         ! dpkg-statoverride --list "$WRITER" >/dev/null || dpkg-statoverride --remove "$WRITER" || true
-        local player
-        for player in "${PLAYERS[@]}"; do
-            ! id -u "$player" >/dev/null 2>&1 || userdel -f "$player" 2>/dev/null || true
-        done
+        bash "$ACCOUNTS" remove "${PLAYERS[@]}" || true
     else
         echo "kept: the users ${PLAYERS[*]}${installed_by_us:+, the package tessmir-vorlek and $DIR}" >&2
     fi
@@ -141,9 +140,8 @@ dpkg --compare-versions "$(dpkg-deb -f "$second" Version)" gt "$(dpkg-deb -f "$f
 status=$(dpkg-query -W -f='${db:Status-Status}' tessmir-vorlek 2>/dev/null || true)
 [ "${status:-not-installed}" = not-installed ] && [ ! -e "$DIR" ] && ! dpkg-statoverride --list "$WRITER" >/dev/null \
     || fail "tessmir-vorlek, $DIR or an override of $WRITER is already there: purge it first (dpkg -P tessmir-vorlek)"
+bash "$ACCOUNTS" make "${PLAYERS[@]}"
 for player in "${PLAYERS[@]}"; do
-    id -u "$player" >/dev/null 2>&1 \
-        || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
     ! id -nG "$player" | grep -qw games || fail "$player is in the group games already"
 done
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/reliability/playerfolder.h"
+#include "tests/support/reachablecopy.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QByteArray>
@@ -14,7 +15,8 @@
 
 // Where the save drivers of one test run: an application folder whose log starts with the bytes
 // given, a home of their own for the player's data folder and, in a shared installation, a records
-// folder that the player may not write, with every driver run as the player.
+// folder that the player may not write, with every driver run as the player, from a copy that the
+// player can reach.
 class DriverFolder
 {
 public:
@@ -34,6 +36,7 @@ public:
 private:
     QString m_driver;
     QTemporaryDir m_home;
+    std::optional<ReachableCopy> m_copy;
     std::optional<PlayerFolder> m_player;
     QString m_problem;
 };

@@ -17,6 +17,7 @@
 #include "tests/support/bytevalues.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/form2windows.h"
+#include "tests/support/reachablecopy.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/scriptedrandom.h"
 #include "tests/support/tempappfolder.h"
@@ -29,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -248,11 +251,16 @@ QByteArray TestHostileLogs::makeLog(Kind kind, const TempAppFolder &folder)
     return {};
 }
 
-// Runs a command as the user nobody: its exit code, or -1 when it did not end normally.
-int RunAsNobody(const QStringList &command, QByteArray *output = nullptr)
+// Runs a command as the user nobody, with `home` as its home and its runtime folder: its exit code,
+// or -1 when it did not end normally.
+int RunAsNobody(const QStringList &command, const QString &home, QByteArray *output = nullptr)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home);
+    child.setProcessEnvironment(environment);
     child.start(QStandardPaths::findExecutable(u"setpriv"_s),
         QStringList {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command);
     if (!child.waitForFinished(120'000))
@@ -273,15 +281,22 @@ void TestHostileLogs::logIsShownOrReported()
 
     if (kind == Kind::Unreadable && ::geteuid() == 0) {
         // Root reads any file; the permission bits only count for another user, so the row runs
-        // again in a child process as the user nobody.
-        const QString self = QCoreApplication::applicationFilePath();
+        // again in a child process as the user nobody, from a copy of this test that nobody can reach.
         if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
             QSKIP("an unreadable log needs a user other than root, and setpriv to become one");
-        if (RunAsNobody({u"test"_s, u"-x"_s, self}) != 0)
+        const ReachableCopy self(QCoreApplication::applicationFilePath());
+        if (!self.problem().isEmpty())
+            QSKIP(qPrintable(u"an unreadable log needs a user other than root: "_s + self.problem()));
+        // A home of the child's own, so that Qt makes no folder for it anywhere else.
+        const QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QCOMPARE(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534), 0);
+        if (RunAsNobody({u"test"_s, u"-x"_s, self.path()}, home.path()) != 0)
             QSKIP("an unreadable log needs a user other than root, and the user nobody cannot run this test");
         QByteArray output;
         const int code
-            = RunAsNobody({self, u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())}, &output);
+            = RunAsNobody({self.path(), u"logIsShownOrReported:"_s + QString::fromUtf8(QTest::currentDataTag())},
+                home.path(), &output);
         QVERIFY2(code == 0, output.constData());
         return;
     }

@@ -46,13 +46,15 @@ QByteArray FirstLog()
     return log + "\r\n";
 }
 
+// An account that is missing is made with the comment that tests/support/accounts.sh gives the tests'
+// accounts, so that the fixture test_accounts removes it at the end of the tests.
 bool MakeAccount(const QString &name)
 {
     if (::getpwnam(name.toLatin1().constData()))
         return true;
     return QProcess::execute(u"useradd"_s,
                {u"--system"_s, u"--no-create-home"_s, u"--home-dir"_s, u"/nonexistent"_s, u"--shell"_s,
-                   u"/usr/sbin/nologin"_s, name})
+                   u"/usr/sbin/nologin"_s, u"--comment"_s, u"tessmir-vorlek tests"_s, name})
         == 0;
 }
 
