@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,26 @@ void openStandardDescriptors()
     }
 }
 
+// Whether the request's header announces more bytes than a log may hold: the request is then refused as
+// too large, not as one that does not parse, though its bytes were not read to their end.
+bool announcesTooMany(std::string_view text)
+{
+    for (int line = 0; line < 3; ++line) {
+        const auto end = text.find('\n');
+        if (end == std::string_view::npos)
+            return false;
+        text.remove_prefix(end + 1);
+    }
+    const auto space = text.find(' ');
+    const auto end = text.find('\n');
+    if (space == std::string_view::npos || end == std::string_view::npos || space > end)
+        return false;
+    const std::string_view length = text.substr(space + 1, end - space - 1);
+    if (length.empty() || length.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    return length.size() > 18 || std::stoll(std::string(length)) > MaxLogSize;
+}
+
 Answer answerTo(const std::variant<std::string, int> &input, const std::string &folderPath)
 {
     Answer answer;
@@ -39,7 +60,7 @@ Answer answerTo(const std::variant<std::string, int> &input, const std::string &
         return answer;
     }
     const std::string &text = std::get<std::string>(input);
-    if (text.size() > std::size_t(MaxLogSize) + HeaderRoom) {
+    if (text.size() > std::size_t(MaxLogSize) + HeaderRoom || announcesTooMany(text)) {
         answer.refusal = Refusal::TooLarge;
         answer.error = EFBIG;
         return answer;

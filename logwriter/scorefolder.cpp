@@ -65,6 +65,8 @@ std::variant<FileHandle, Refused> ScoreFolder::openFile(const char *name, Missin
     }
     if (!S_ISREG(before.st_mode))
         return Refused {Refusal::NotPlainFile, 0};
+    if (m_setGroupId && before.st_uid != m_owner)
+        return Refused {Refusal::Owner, EPERM};
     FileHandle file(::openat(fd(), name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.isOpen())
         return Refused {errno == ELOOP || errno == EISDIR ? Refusal::NotPlainFile : Refusal::Io, errno};

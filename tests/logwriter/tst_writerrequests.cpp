@@ -1,0 +1,332 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
+// The writer's requests, each carried out by the real program, copied into a temporary folder with its
+// score folder beside it.
+
+#include "logwriter/logdigest.h"
+#include "logwriter/protocol.h"
+#include "tests/logwriter/writerfolder.h"
+#include "tests/logwriter/writerrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace LogWriter;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LogWriter::Operation)
+Q_DECLARE_METATYPE(LogWriter::Outcome)
+Q_DECLARE_METATYPE(LogWriter::Refusal)
+
+namespace
+{
+enum class Known { AsItIs, None, StaleDigest };
+enum class Setup { Log, NoLog };
+
+std::optional<LogState> knownFor(Known known, const std::optional<LogState> &now)
+{
+    switch (known) {
+    case Known::AsItIs:
+        return now;
+    case Known::None:
+        return std::nullopt;
+    case Known::StaleDigest: {
+        LogState stale = now.value_or(LogState {1, 2, 3, 4});
+        stale.digest ^= 1;
+        return stale;
+    }
+    }
+    return now;
+}
+
+QByteArray copyContent(const WriterFolder &folder, const std::string &name)
+{
+    QFile file(folder.scoreFile(QString::fromStdString(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no copy>");
+}
+
+// Lines of 16 bytes up to `size`.
+QByteArray lines(qint64 size, char letter)
+{
+    QByteArray line = QByteArray(14, letter) + "\r\n";
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() + line.size() <= size)
+        text += line;
+    return text;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Known)
+Q_DECLARE_METATYPE(Setup)
+
+class TestWriterRequests : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requests_data();
+    void requests();
+    void notPlainFiles_data();
+    void notPlainFiles();
+    void badInput_data();
+    void badInput();
+    void retriedRequestIsWrittenOnce();
+    void overTheLimitTrimsTheOldestLines_data();
+    void overTheLimitTrimsTheOldestLines();
+    void appendOnALargeLogReadsNothing();
+};
+
+void TestWriterRequests::requests_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<Known>("known");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QByteArray>("after");
+    // The old log, when a copy of it is to be kept.
+    QTest::addColumn<QByteArray>("replaced");
+
+    const QByteArray a = "Ив 3\r\n";
+    const QByteArray b = "Пе 9\r\n";
+    const QByteArray none = "<no log>";
+    QTest::newRow("append") << Setup::Log << a << Known::AsItIs << Operation::Append << b << Outcome::Written << a + b
+                            << QByteArray();
+    QTest::newRow("append to an empty log") << Setup::Log << QByteArray() << Known::AsItIs << Operation::Append << b
+                                            << Outcome::Written << b << QByteArray();
+    QTest::newRow("append, no log yet") << Setup::NoLog << QByteArray() << Known::None << Operation::Append << b
+                                        << Outcome::Written << b << QByteArray();
+    QTest::newRow("whole, a line changed")
+        << Setup::Log << a + b << Known::AsItIs << Operation::Whole << b + b << Outcome::Written << b + b << a + b;
+    QTest::newRow("whole, lines added") << Setup::Log << a << Known::AsItIs << Operation::Whole << a + b
+                                        << Outcome::Written << a + b << QByteArray();
+    QTest::newRow("whole, the log emptied") << Setup::Log << a << Known::AsItIs << Operation::Whole << QByteArray()
+                                            << Outcome::Written << QByteArray() << a;
+    QTest::newRow("whole, an empty log") << Setup::Log << QByteArray() << Known::AsItIs << Operation::Whole << a
+                                         << Outcome::Written << a << QByteArray();
+    QTest::newRow("whole, no log yet") << Setup::NoLog << QByteArray() << Known::None << Operation::Whole << a
+                                       << Outcome::Written << a << QByteArray();
+    QTest::newRow("stale digest, append")
+        << Setup::Log << a << Known::StaleDigest << Operation::Append << b << Outcome::Changed << a << QByteArray();
+    QTest::newRow("stale digest, whole") << Setup::Log << a << Known::StaleDigest << Operation::Whole << b
+                                         << Outcome::Changed << a << QByteArray();
+    QTest::newRow("the game saw no log, there is one")
+        << Setup::Log << a << Known::None << Operation::Append << b << Outcome::Changed << a << QByteArray();
+    QTest::newRow("the game saw a log, there is none")
+        << Setup::NoLog << QByteArray() << Known::StaleDigest << Operation::Append << b << Outcome::Changed << none
+        << QByteArray();
+}
+
+void TestWriterRequests::requests()
+{
+    // Guards against a write over a log that the game has not seen, a lost or doubled append, a whole
+    // write that keeps no copy of what it replaced (or one that it does not need), and an answer that
+    // does not tell the log as it is.
+    QFETCH(Setup, setup);
+    QFETCH(QByteArray, before);
+    QFETCH(Known, known);
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Outcome, outcome);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, replaced);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    if (setup == Setup::Log)
+        folder.writeLog(before);
+    const auto answer = folder.run(WriterFolder::RequestFor(operation, knownFor(known, folder.logState()), bytes));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, outcome);
+    QCOMPARE(folder.log(), after);
+    QVERIFY(answer->log == folder.logState());
+    QCOMPARE(QString::fromStdString(answer->folder), QDir(folder.scoreFolder()).canonicalPath());
+    if (replaced.isNull()) {
+        QCOMPARE(answer->copies.size(), std::size_t(0));
+        QCOMPARE(folder.copies(), QStringList());
+    } else {
+        QCOMPARE(answer->copies.size(), std::size_t(1));
+        QCOMPARE(answer->copies[0].kind, CopyKind::Replaced);
+        QCOMPARE(folder.copies(), QStringList {QString::fromStdString(answer->copies[0].name)});
+        QCOMPARE(copyContent(folder, answer->copies[0].name), replaced);
+        struct stat status {
+        };
+        QVERIFY(::stat(QFile::encodeName(folder.scoreFile(folder.copies()[0])).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0644));
+    }
+}
+
+void TestWriterRequests::notPlainFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Operation>("operation");
+
+    for (const QString &kind : {u"fifo"_s, u"folder"_s, u"link"_s}) {
+        QTest::addRow("the log a %s", qPrintable(kind)) << u"rek.log"_s << kind << Operation::Append;
+        QTest::addRow("the lock a %s", qPrintable(kind)) << u"rek.lock"_s << kind << Operation::Append;
+        QTest::addRow("the spare a %s", qPrintable(kind)) << u"rek.next"_s << kind << Operation::Whole;
+    }
+}
+
+void TestWriterRequests::notPlainFiles()
+{
+    // Guards against a writer that blocks on a fifo, writes through a link to a file elsewhere, or takes
+    // a folder for a file; the other files stay as they were.
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(Operation, operation);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray log = "Ив 3\r\n";
+    const QString outside = folder.path() + u"/outside"_s;
+    QFile target(outside);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write(log);
+    target.close();
+    if (name != u"rek.log"_s)
+        folder.writeLog(log);
+    // As a game knows the log: none, where the log is the file that is not plain.
+    const std::optional<LogState> known = folder.logState();
+    const QByteArray path = QFile::encodeName(folder.scoreFile(name));
+    if (kind == u"fifo"_s)
+        QVERIFY(::mkfifo(path.constData(), 0666) == 0);
+    else if (kind == u"folder"_s)
+        QVERIFY(::mkdir(path.constData(), 0777) == 0);
+    else
+        QVERIFY(::symlink(QFile::encodeName(outside).constData(), path.constData()) == 0);
+
+    const auto answer = folder.run(WriterFolder::RequestFor(operation, known, "Пе 9\r\n"));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, Refusal::NotPlainFile);
+    QFile after(outside);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), log);
+    if (name != u"rek.log"_s)
+        QCOMPARE(folder.log(), log);
+}
+
+void TestWriterRequests::badInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<Refusal>("refusal");
+
+    const std::string good = FormatRequest(WriterFolder::RequestFor(Operation::Append, std::nullopt, "Пе 9\r\n"));
+    QTest::newRow("nothing") << QByteArray() << Refusal::BadRequest;
+    QTest::newRow("another program's text") << QByteArray("GET / HTTP/1.0\r\n\r\n") << Refusal::BadRequest;
+    QTest::newRow("cut short") << QByteArray::fromStdString(good.substr(0, good.size() - 1)) << Refusal::BadRequest;
+    QTest::newRow("bytes after the request") << QByteArray::fromStdString(good + "x") << Refusal::BadRequest;
+    QTest::newRow("bytes alone over the limit") << QByteArray::fromStdString(
+        FormatRequest(WriterFolder::RequestFor(Operation::Whole, std::nullopt, QByteArray(MaxLogSize + 1, 'x'))))
+                                                << Refusal::TooLarge;
+}
+
+void TestWriterRequests::badInput()
+{
+    // Guards against a writer that acts on a request it did not read whole, and one that gives no answer
+    // that the game can turn into a message.
+    QFETCH(QByteArray, input);
+    QFETCH(Refusal, refusal);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray text = folder.runRaw(input);
+    const auto answer = ParseAnswer(std::string_view(text.constData(), std::size_t(text.size())));
+    QVERIFY2(answer, text.constData());
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, refusal);
+    QCOMPARE(
+        QDir(folder.scoreFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+}
+
+void TestWriterRequests::retriedRequestIsWrittenOnce()
+{
+    // Guards against a game's retry, after it got no answer, writing its record twice, whether others
+    // wrote in between or not.
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    folder.writeLog("Ив 3\r\n");
+    const Request request = WriterFolder::RequestFor(Operation::Append, folder.logState(), "Пе 9\r\n");
+    QCOMPARE(folder.run(request)->outcome, Outcome::Written);
+    const auto again = folder.run(request);
+    QCOMPARE(again->outcome, Outcome::Written);
+    QVERIFY(again->log == folder.logState());
+    QCOMPARE(folder.run(WriterFolder::RequestFor(Operation::Append, folder.logState(), "Си 1\r\n"))->outcome,
+        Outcome::Written);
+    QCOMPARE(folder.run(request)->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), QByteArray("Ив 3\r\nПе 9\r\nСи 1\r\n"));
+}
+
+void TestWriterRequests::overTheLimitTrimsTheOldestLines_data()
+{
+    QTest::addColumn<qint64>("logSize");
+    QTest::addColumn<qint64>("bytesSize");
+
+    QTest::newRow("a full log, one record") << qint64(MaxLogSize) << qint64(16);
+    QTest::newRow("a record that just passes") << qint64(MaxLogSize - 16) << qint64(32);
+    // The log keeps less than half the limit when the bytes need more than the other half.
+    QTest::newRow("bytes of most of the limit") << qint64(MaxLogSize / 2) << qint64(MaxLogSize - 32);
+}
+
+void TestWriterRequests::overTheLimitTrimsTheOldestLines()
+{
+    // Guards against a full log that stops every save for everybody, a trim that loses lines or cuts
+    // one in two, and a message that cannot name the copy.
+    QFETCH(qint64, logSize);
+    QFETCH(qint64, bytesSize);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = lines(logSize, 'a');
+    const QByteArray bytes = lines(bytesSize, 'b');
+    folder.writeLog(before);
+    const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, folder.logState(), bytes));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Written);
+    QCOMPARE(answer->copies.size(), std::size_t(1));
+    QCOMPARE(answer->copies[0].kind, CopyKind::Trimmed);
+    const QByteArray moved = copyContent(folder, answer->copies[0].name);
+    const QByteArray log = folder.log();
+    QVERIFY(answer->log == folder.logState());
+    QVERIFY(moved.endsWith("\r\n"));
+    QVERIFY(log.endsWith(bytes));
+    QVERIFY(moved.size() + log.size() == before.size() + bytes.size());
+    QVERIFY(moved + log == before + bytes);
+    QVERIFY(log.size() <= qMax(MaxLogSize / 2 + bytes.size(), qint64(MaxLogSize)));
+    QVERIFY(log.size() - bytes.size() <= MaxLogSize / 2);
+    QVERIFY(log.size() - bytes.size() > MaxLogSize / 2 - 16 || log.size() > MaxLogSize - 16);
+}
+
+void TestWriterRequests::appendOnALargeLogReadsNothing()
+{
+    // Guards against a win's save that reads the whole log each time (the writer's cache of the log's
+    // digest), and against a cache that outlives a change of the log's.
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    folder.writeLog(lines(50'000'000, 'a'));
+    const auto readBy = [&folder](const QByteArray &bytes) {
+        const std::string text = FormatRequest(WriterFolder::RequestFor(Operation::Append, folder.logState(), bytes));
+        WriterRun run(
+            folder.program(), QByteArray::fromStdString(text), folder.path(), {}, WriterRun::Answering::HeldBack);
+        const qint64 read = run.bytesReadBeforeAnswering();
+        const QByteArray answer = run.finish();
+        return answer.startsWith("written ") ? read : -1;
+    };
+    QVERIFY(readBy("first\r\n") > 50'000'000);
+    const qint64 cached = readBy("second\r\n");
+    QVERIFY2(cached >= 0 && cached < 1'000'000, qPrintable(QString::number(cached)));
+    // A change of the log's mode changes its change time only.
+    QVERIFY(::chmod(QFile::encodeName(folder.scoreFile(u"rek.log"_s)).constData(), 0664) == 0);
+    QVERIFY(readBy("third\r\n") > 50'000'000);
+}
+
+QTEST_GUILESS_MAIN(TestWriterRequests)
+#include "tst_writerrequests.moc"
