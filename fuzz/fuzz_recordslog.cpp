@@ -10,7 +10,7 @@
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordsfile.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/windowdouble.h"
 
 #include <QByteArray>
 #include <QDir>

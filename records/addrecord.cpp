@@ -54,7 +54,8 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     Announcer::announceFor(&command1, RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
-    // 6. While another program holds the log, the windows are repainted but take no input.
+    // 6. While the log's writer works (and waits for another program's save), the windows are repainted
+    // but take no input.
     SavedRecords saved;
     {
         const BusyCursor busy;
@@ -64,13 +65,11 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
         };
         saved = window->save(wait);
     }
-    if (saved.cleanupFailure)
-        dialogs.ShowMessage(CleanupFailureMessage(*saved.cleanupFailure));
     if (saved.error) {
-        dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
+        dialogs.ShowMessage(SaveFailureMessage(saved));
         return RecordEntry::NotSaved;
     }
-    if (!saved.keptCopy.isEmpty())
-        dialogs.ShowMessage(KeptCopyMessage(saved.keptCopy));
+    if (const QString notice = SaveNotice(saved); !notice.isEmpty())
+        dialogs.ShowMessage(notice);
     return RecordEntry::Saved;
 }

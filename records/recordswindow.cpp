@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/recordswindow.h"
 
+#include "platform/cp1251.h"
 #include "platform/exacttextbox.h"
 #include "platform/fixedwindow.h"
 #include "platform/twips.h"
@@ -46,31 +47,32 @@ void RecordsWindow::change(Change &&apply)
     document->setModified(modified);
 }
 
-bool RecordsWindow::edited() const
+QByteArray RecordsWindow::bytes(int from, int to) const
 {
-    return m_text1->document()->isModified();
+    return Cp1251::Encode(m_text1->textBetween(from, to));
 }
 
-void RecordsWindow::knowTextAsSaved()
+void RecordsWindow::knowTextAsSaved(LastLineEnd lastLineEnd)
 {
-    m_knownEnd = m_text1->documentEnd();
-    m_lastRecordStart = m_knownEnd;
+    m_lastLineEnd = lastLineEnd;
+    // Records appended at the end go after both positions.
+    m_knownEnd = QTextCursor(m_text1->document());
+    m_knownEnd.setPosition(m_text1->documentEnd());
+    m_knownEnd.setKeepPositionOnInsert(true);
+    m_recordsStart = m_knownEnd;
     m_text1->document()->setModified(false);
 }
 
 void RecordsWindow::load(LoadedRecords loaded)
 {
     change([&] { m_text1->setText(std::move(loaded.text)); });
-    m_known = loaded.known;
-    knowTextAsSaved();
+    m_known = std::move(loaded.known);
+    knowTextAsSaved(LastLineEnd::Shown);
 }
 
 void RecordsWindow::appendRecord(const QString &line)
 {
-    change([&] {
-        m_lastRecordStart = m_text1->documentEnd();
-        m_text1->appendText(line);
-    });
+    change([&] { m_text1->appendText(line); });
 }
 
 void RecordsWindow::showInactive(QWidget *game)
@@ -94,30 +96,32 @@ void RecordsWindow::showEnd()
 
 SavedRecords RecordsWindow::save(const LockWait &wait)
 {
-    RecordsText text;
-    if (edited()) {
-        text.edited = [this] {
-            QString whole = m_text1->text();
-            const qsizetype lastRecordAt = whole.size() - m_text1->textFrom(m_lastRecordStart).size();
-            return EditedText {std::move(whole), lastRecordAt};
-        };
-    } else {
-        text.added = m_text1->textFrom(m_knownEnd);
-    }
+    const int knownEnd = m_knownEnd.position();
+    const int recordsStart = m_recordsStart.position();
+    const int end = m_text1->documentEnd();
+    WindowText text;
+    text.edited = m_text1->document()->isModified() ? Edited::Yes : Edited::No;
+    text.lastLineEnd = m_lastLineEnd;
+    text.records = bytes(recordsStart, end);
+    text.shownUnsaved = bytes(knownEnd, recordsStart);
+    text.before = [this, knownEnd] {
+        return bytes(0, knownEnd);
+    };
 
     m_saving = true;
     SavedRecords saved = SaveRecords(m_known, text, wait);
     m_saving = false;
-    if (!saved.written)
+    if (saved.error) {
+        // Kept in the unsaved file: the next save takes them from there.
+        if (saved.unsaved == UnsavedFate::Kept)
+            m_recordsStart.setPosition(end);
         return saved;
-    if (saved.reloaded) {
-        change([&] { m_text1->setText(std::move(*saved.reloaded)); });
-        showEnd();
-    } else if (!saved.grown.isEmpty()) {
-        change([&] { m_text1->insertText(edited() ? m_lastRecordStart : m_knownEnd, saved.grown); });
+    }
+    if (const auto *log = std::get_if<LogText>(&saved.shown)) {
+        change([&] { m_text1->setText(log->text); });
         showEnd();
     }
-    knowTextAsSaved();
+    knowTextAsSaved(LastLineEnd::LeftOut);
     return saved;
 }
 

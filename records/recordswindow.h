@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/lockedfile.h"
+#include "platform/lockwait.h"
 #include "records/knownlog.h"
 #include "records/recordsfile.h"
 #include "records/recordswindowsettings.h"
 
+#include <QByteArray>
 #include <QPointer>
+#include <QTextCursor>
 #include <QWidget>
 
 class ExactTextBox;
@@ -15,10 +17,10 @@ class ExactTextBox;
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
 // its text when the player closes it.
 //
-// It knows where in its text the part that the log held when it was loaded or last saved ends, and
-// whether the player has changed the text since (the document's modified flag, which only the player's
-// edits set), so that a save of a new record hands over only the record, and takes in what others
-// wrote to the log meanwhile.
+// It knows where in its text the part that the log held when it was loaded or last saved ends, where
+// the records that no save has kept yet begin, and whether the player has changed the text since (the
+// document's modified flag, which only the player's edits set), so that a save of a new record hands
+// over only the record, and takes in what others wrote to the log meanwhile.
 class RecordsWindow : public QWidget
 {
     Q_OBJECT
@@ -46,8 +48,8 @@ public:
     void showEnd();
 
     // Stores the new records in the log (the whole text, when the player has changed it), then shows what
-    // the log holds: what others added goes in at the end of the known text (before the last record, when
-    // the player has changed the text). The window cannot be closed while the save waits for the lock.
+    // the log holds. Records whose save failed stay in view, kept in the unsaved file for the next save.
+    // The window cannot be closed while the save waits for the writer.
     SavedRecords save(const LockWait &wait);
 
 protected:
@@ -60,9 +62,10 @@ private:
     // it was, and the player's undo history starts after it.
     template<typename Change>
     void change(Change &&apply);
-    bool edited() const;
+    // The box's content from one document position to another, as the log holds it.
+    QByteArray bytes(int from, int to) const;
     // The text as the log now holds it: the player's edits, if any, are part of it.
-    void knowTextAsSaved();
+    void knowTextAsSaved(LastLineEnd lastLineEnd);
 
     ExactTextBox *m_text1;
     bool m_closed = false;
@@ -70,7 +73,9 @@ private:
     // The game's window, while the keys are meant for it.
     QPointer<QWidget> m_keysToGame;
     KnownLog m_known;
-    // Where in the document the known text ends, and where the last record starts.
-    int m_knownEnd = 0;
-    int m_lastRecordStart = 0;
+    LastLineEnd m_lastLineEnd = LastLineEnd::Shown;
+    // Where in the document the known text ends, and where the records that no save kept begin: after
+    // those that the unsaved file keeps. They follow the player's edits before them.
+    QTextCursor m_knownEnd;
+    QTextCursor m_recordsStart;
 };

@@ -9,7 +9,7 @@
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
 #include "tests/reliability/errnotext.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/windowdouble.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,30 +2,49 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/tempappfolder.h"
 
+#include "logwriter/protocol.h"
 #include "platform/appfolder.h"
-#include "records/logcopies.h"
+#include "records/unsavedrecords.h"
 #include "tests/support/filecontent.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
-// The copies that saves keep go to the test's own data folder, which starts empty for every fixture.
-void clearCopies()
+// The records that failed saves keep go to the test's own data folder, which starts empty for every
+// fixture.
+void clearDataFolder()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QDir(LogCopies::Folder()).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
 }
 } // namespace
 
+QString BuiltLogWriter()
+{
+    return QStringLiteral(LOG_WRITER_PROGRAM);
+}
+
+bool PutLogWriter(const QString &folder)
+{
+    const QString built = BuiltLogWriter();
+    const QString placed = folder + u'/' + QString::fromLatin1(LogWriter::ProgramName);
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(placed).constData()) == 0)
+        return true;
+    return QFile::copy(built, placed);
+}
+
 TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
 {
-    clearCopies();
+    clearDataFolder();
     OverrideAppFolder(m_dir.path());
+    PutLogWriter(m_dir.path());
     if (log != Log::NoFolder)
         QDir(m_dir.path()).mkdir(u"rek"_s);
     if (log == Log::Present)
@@ -35,18 +54,24 @@ TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
 TempAppFolder::~TempAppFolder()
 {
     // Give read-only fixtures their write bits back so that the folder can be removed.
+    QFile::setPermissions(m_dir.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner);
     OverrideAppFolder(QString());
-    clearCopies();
+    clearDataFolder();
 }
 
-QStringList TempAppFolder::copies()
+QStringList TempAppFolder::copies() const
 {
-    QDir folder(LogCopies::Folder());
+    QDir folder(m_dir.path() + u"/rek"_s);
     QStringList copies;
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+    for (const QString &name : folder.entryList({u"rek-*.log"_s}, QDir::Files, QDir::Name))
         copies.append(folder.filePath(name));
     return copies;
+}
+
+QByteArray TempAppFolder::unsavedBytes()
+{
+    return ContentOf(UnsavedRecords::Path());
 }
 
 QString TempAppFolder::logPath() const
