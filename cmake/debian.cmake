@@ -4,7 +4,9 @@
 # debian, installed under /usr:
 #
 #   /usr/lib/games/tessmir-vorlek/{tessmir,vorlek}   the application folder
-#   /usr/lib/games/tessmir-vorlek/rek -> /var/games/tessmir-vorlek, where postinst makes rek.log
+#   /usr/lib/games/tessmir-vorlek/rek-writer         the log's writer, made root:games 2755 by postinst
+#   /usr/lib/games/tessmir-vorlek/rek -> /var/games/tessmir-vorlek, where postinst makes the log, the
+#                                                    writer's lock and its spare, root:games
 #   /usr/games/{tessmir,vorlek}                      links into the application folder
 #   /usr/share/{applications,icons,metainfo}         the desktop integration, Exec naming the link
 #   /usr/share/man/man6, /usr/share/doc/tessmir-vorlek, /usr/share/lintian/overrides
@@ -20,6 +22,10 @@ set(deb_build ${CMAKE_BINARY_DIR}/debian)
 set(deb COMPONENT debian EXCLUDE_FROM_ALL)
 
 install(TARGETS tessmir vorlek RUNTIME DESTINATION ${GAMES_DEB_APP_DIR} ${deb})
+# Packed root:root 755, as a package's files are: postinst gives it the group games and the set-group-id
+# bit, so that it is never set-group-id with another group, and leaves it as it is when the administrator
+# listed it with dpkg-statoverride.
+install(TARGETS rek-writer RUNTIME DESTINATION ${GAMES_DEB_APP_DIR} ${deb})
 
 # The links are made in the build tree and installed as links. The ones in /usr/games stay inside
 # /usr and so are relative; rek leaves /usr for /var and so is absolute (Debian Policy 10.5).

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The installation is one application folder, shared by both programs:
 #
-#   PREFIX/tessmir  PREFIX/vorlek  PREFIX/rek/rek.log
+#   PREFIX/tessmir  PREFIX/vorlek  PREFIX/rek-writer  PREFIX/rek/rek.log
 #
 # (component games), and under the same prefix the desktop integration (component desktop):
 # share/applications, share/icons/hicolor and share/metainfo. The portable archive holds the
@@ -12,8 +12,11 @@
 # The installed programs never look into the build tree: its RPATH, if any, is stripped on installation.
 # They keep a path only to a Qt outside the system's library folders; Debian's Qt lies in them, so the
 # programs carry no RPATH at all and need no environment variable to find it.
-set_target_properties(tessmir vorlek PROPERTIES INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH ON)
+set_target_properties(tessmir vorlek rek-writer PROPERTIES INSTALL_RPATH "" INSTALL_RPATH_USE_LINK_PATH ON)
 install(TARGETS tessmir vorlek RUNTIME DESTINATION . COMPONENT games)
+# The log's writer stands beside the games: its score folder is the rek beside it. Installed here it runs
+# as the player who owns the folder, without privilege.
+install(TARGETS rek-writer RUNTIME DESTINATION . COMPONENT games)
 
 # The log belongs to the installation, empty for a new one. Installing again, an upgrade included, keeps
 # the players' records: an existing rek.log is never touched.

@@ -27,12 +27,15 @@ struct WrittenLog {
 
 using Result = std::variant<WrittenLog, Refused>;
 
-Result written(const std::variant<LogAfterWrite, Refused> &after, std::vector<Copy> copies = {})
+// The log written, of `size` bytes and `digest`. Should its state not be had, the log stands all the
+// same: the answer is still "written", with an identity that the game's next request cannot match, so
+// that the game reads the log again.
+WrittenLog written(int fd, std::int64_t size, std::uint64_t digest, std::vector<Copy> copies = {})
 {
-    if (const auto *refused = std::get_if<Refused>(&after))
-        return *refused;
-    const auto &log = std::get<LogAfterWrite>(after);
-    return WrittenLog {log.state, log.cache, std::move(copies)};
+    const auto after = StateAfterWrite(fd, digest);
+    if (const auto *log = std::get_if<LogAfterWrite>(&after))
+        return WrittenLog {log->state, log->cache, std::move(copies)};
+    return WrittenLog {LogState {0, 0, size, digest}, std::nullopt, std::move(copies)};
 }
 
 // The bytes at the log's end, with the journal note synced first. When the write or its sync fails, the
@@ -53,12 +56,15 @@ Result appendInPlace(const FolderLock &lock, WriterState &state, const CurrentLo
     const std::uint64_t digest = LogDigest(request.bytes, before.digest);
     if (!error) {
         state.journal.reset();
-        return written(StateAfterWrite(fd, digest));
+        return written(fd, before.size + std::int64_t(request.bytes.size()), digest);
     }
     if (::ftruncate(fd, before.size) == 0) {
+        const JournalNote note = *state.journal;
         state.journal.reset();
         if (!lock.write(state, Durability::Synced))
             return Refused {Refusal::Io, *error};
+        // The note stays in the lock file, and the next run completes the append: keep it there.
+        state.journal = note;
     }
     return WrittenLog {LogState {before.device, before.inode, before.size + std::int64_t(request.bytes.size()), digest},
         std::nullopt, {}};
@@ -101,7 +107,7 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Req
     if (const auto *refused = std::get_if<Refused>(&rewritten))
         return *refused;
     const std::uint64_t digest = LogDigest(request.bytes, LogDigest(std::get<std::string>(kept)));
-    return written(StateAfterWrite(std::get<FileHandle>(rewritten).fd(), digest),
+    return written(std::get<FileHandle>(rewritten).fd(), size - at + std::int64_t(request.bytes.size()), digest,
         {Copy {CopyKind::Trimmed, std::get<std::string>(copy)}});
 }
 
@@ -109,10 +115,12 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Req
 // does not begin with.
 Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::string_view bytes)
 {
+    // One pass of the digest over the new bytes: the part as long as the old log first, to compare.
+    const std::size_t oldSize = log.state ? std::size_t(log.state->size) : 0;
+    const std::uint64_t headDigest = LogDigest(bytes.substr(0, oldSize));
+    const std::uint64_t digest = LogDigest(bytes.substr(std::min(oldSize, bytes.size())), headDigest);
     std::vector<Copy> copies;
-    if (log.state && log.state->size > 0
-        && (off_t(bytes.size()) < log.state->size
-            || LogDigest(bytes.substr(0, std::size_t(log.state->size))) != log.state->digest)) {
+    if (oldSize > 0 && (bytes.size() < oldSize || headDigest != log.state->digest)) {
         const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, log.state->size);
         if (const auto *refused = std::get_if<Refused>(&copy))
             return *refused;
@@ -121,14 +129,13 @@ Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::strin
     const auto rewritten = WriteWhole(folder, log.state.has_value(), NewContent {-1, 0, 0, bytes});
     if (const auto *refused = std::get_if<Refused>(&rewritten))
         return *refused;
-    return written(StateAfterWrite(std::get<FileHandle>(rewritten).fd(), LogDigest(bytes)), std::move(copies));
+    return written(std::get<FileHandle>(rewritten).fd(), std::int64_t(bytes.size()), digest, std::move(copies));
 }
 
 Result write(const ScoreFolder &folder, const FolderLock &lock, WriterState &state, const CurrentLog &log,
     const Request &request)
 {
-    if (off_t(request.bytes.size()) > MaxLogSize)
-        return Refused {Refusal::TooLarge, EFBIG};
+    // The bytes are within the limit: a request over it does not parse.
     if (request.operation == Operation::Whole || !log.state)
         return replaceWhole(folder, log, request.bytes);
     if (log.state->size + off_t(request.bytes.size()) > MaxLogSize)

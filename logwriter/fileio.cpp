@@ -110,22 +110,19 @@ std::optional<int> WriteStream(int fd, std::string_view bytes)
 std::variant<std::string, int> ReadStream(int fd, std::size_t limit)
 {
     std::string bytes;
-    for (;;) {
-        const std::size_t start = bytes.size();
-        const std::size_t room = std::min(Chunk, limit + 1 - start);
-        if (room == 0)
-            return bytes;
-        bytes.resize(start + room);
-        const ssize_t read = ::read(fd, bytes.data() + start, room);
-        if (read < 0 && errno == EINTR) {
-            bytes.resize(start);
+    // Only the pages that the input fills are taken: the room is reserved, not touched.
+    bytes.reserve(limit + 1);
+    char chunk[64 * 1024];
+    while (bytes.size() <= limit) {
+        const ssize_t read = ::read(fd, chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
+        if (read < 0 && errno == EINTR)
             continue;
-        }
         if (read < 0)
             return errno;
-        bytes.resize(start + std::size_t(read));
         if (read == 0)
-            return bytes;
+            break;
+        bytes.append(chunk, std::size_t(read));
     }
+    return bytes;
 }
 } // namespace LogWriter

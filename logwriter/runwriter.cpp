@@ -53,7 +53,7 @@ bool announcesTooMany(std::string_view text)
 Answer answerTo(const std::variant<std::string, int> &input, const std::string &folderPath)
 {
     Answer answer;
-    answer.folder = folderPath;
+    answer.folder = folderPath.empty() ? std::string("rek") : folderPath;
     if (const int *error = std::get_if<int>(&input)) {
         answer.error = *error;
         answer.refusal = Refusal::BadRequest;

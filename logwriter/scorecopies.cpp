@@ -35,7 +35,7 @@ std::optional<CopyName> copyName(std::string_view name)
 {
     constexpr std::string_view Prefix = "rek-";
     constexpr std::string_view Suffix = ".log";
-    if (name.size() < 26 || !name.starts_with(Prefix) || !name.ends_with(Suffix))
+    if (name.size() < 25 || !name.starts_with(Prefix) || !name.ends_with(Suffix))
         return std::nullopt;
     const std::string_view stamp = name.substr(4, 15);
     const std::string_view number = name.substr(20, name.size() - 20 - Suffix.size());
@@ -55,19 +55,20 @@ std::string stampNow()
     return text;
 }
 
-void removeOldCopies(const ScoreFolder &folder)
+struct Found {
+    CopyName name;
+    off_t size = 0;
+};
+
+// The copies in the folder, newest first.
+std::vector<Found> copiesIn(const ScoreFolder &folder)
 {
-    FileHandle listing(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!listing.isOpen())
-        return;
-    DIR *entries = ::fdopendir(listing.fd());
-    if (!entries)
-        return;
-    struct Found {
-        CopyName name;
-        off_t size;
-    };
     std::vector<Found> copies;
+    FileHandle listing(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR *entries = listing.isOpen() ? ::fdopendir(listing.fd()) : nullptr;
+    if (!entries)
+        return copies;
+    (void)listing.release();
     while (const dirent *entry = ::readdir(entries)) {
         struct stat status {
         };
@@ -75,9 +76,16 @@ void removeOldCopies(const ScoreFolder &folder)
             name && ::fstatat(folder.fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
             copies.push_back(Found {std::move(*name), status.st_size});
     }
+    ::closedir(entries);
     std::sort(copies.begin(), copies.end(), [](const Found &a, const Found &b) {
         return std::tie(a.name.madeAt, a.name.number) > std::tie(b.name.madeAt, b.name.number);
     });
+    return copies;
+}
+
+void removeOldCopies(const ScoreFolder &folder)
+{
+    const std::vector<Found> copies = copiesIn(folder);
     off_t kept = 0;
     for (std::size_t n = 0; n < copies.size(); ++n) {
         kept += copies[n].size;
@@ -85,15 +93,25 @@ void removeOldCopies(const ScoreFolder &folder)
         if (n > 0 && (n >= std::size_t(ScoreCopies::KeptCopies) || kept > ScoreCopies::KeptBytes))
             ::unlinkat(folder.fd(), copies[n].name.name.c_str(), 0);
     }
-    ::closedir(entries);
-    (void)listing.release();
+}
+
+// The number after the newest copy of the same second, so that the names tell the order of the copies
+// also after the oldest of that second were removed.
+unsigned long nextNumber(const ScoreFolder &folder, const std::string &stamp)
+{
+    for (const Found &copy : copiesIn(folder)) {
+        if (copy.name.madeAt == stamp)
+            return copy.name.number + 1;
+    }
+    return 1;
 }
 } // namespace
 
 std::variant<std::string, Refused> ScoreCopies::Make(const ScoreFolder &folder, int fromFd, off_t offset, off_t length)
 {
     const std::string stamp = stampNow();
-    for (int number = 1; number < 1000; ++number) {
+    const unsigned long first = nextNumber(folder, stamp);
+    for (unsigned long number = first; number < first + 1000; ++number) {
         const std::string name = "rek-" + stamp + '-' + std::to_string(number) + ".log";
         FileHandle copy(
             ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));

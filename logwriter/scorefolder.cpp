@@ -31,11 +31,14 @@ std::string ScoreFolder::PathOfThisProgram()
 {
     const std::string program = linkTarget("/proc/self/exe");
     const auto slash = program.rfind('/');
-    return slash == std::string::npos ? std::string("rek") : program.substr(0, slash) + "/rek";
+    return program.empty() || program[0] != '/' || slash == std::string::npos ? std::string()
+                                                                              : program.substr(0, slash) + "/rek";
 }
 
 std::variant<ScoreFolder, Refused> ScoreFolder::Open(const std::string &path)
 {
+    if (path.empty())
+        return Refused {Refusal::Folder, ENOENT};
     FileHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat status {
     };

@@ -22,7 +22,8 @@ enum class Missing { Allowed, Create };
 class ScoreFolder
 {
 public:
-    // `rek` in the folder of the running executable.
+    // `rek` in the folder of the running executable; empty when the system does not say where that is
+    // (never a folder relative to the caller's).
     static std::string PathOfThisProgram();
     static std::variant<ScoreFolder, Refused> Open(const std::string &path);
 

@@ -17,16 +17,18 @@ namespace
 {
 constexpr const char *SpareName = "rek.next";
 
+// Written over what the spare holds and then cut to length: overwriting the old log's blocks costs less
+// than freeing them and taking new ones.
 std::optional<int> fill(int spare, const NewContent &content)
 {
-    if (::ftruncate(spare, 0) != 0)
-        return errno;
     if (content.keptLength > 0) {
         if (auto error = CopyRange(content.keptFrom, content.keptOffset, content.keptLength, spare, 0))
             return error;
     }
     if (auto error = WriteAt(spare, content.bytes, content.keptLength))
         return error;
+    if (::ftruncate(spare, content.keptLength + off_t(content.bytes.size())) != 0)
+        return errno;
     if (::fdatasync(spare) != 0)
         return errno;
     return std::nullopt;

@@ -16,7 +16,7 @@ archive=$(find "$E2E_TMP/package" -maxdepth 1 -name '*.tar.gz')
 # Exec would name the folder the archive was made in.
 top=$(basename "$archive" .tar.gz)
 tar -tzf "$archive" | sed 's#/$##' | sort >"$E2E_TMP/listing"
-printf '%s\n' "$top/rek" "$top/rek/rek.log" "$top/tessmir" "$top/vorlek" | sort >"$E2E_TMP/expected"
+printf '%s\n' "$top/rek" "$top/rek/rek.log" "$top/rek-writer" "$top/tessmir" "$top/vorlek" | sort >"$E2E_TMP/expected"
 diff "$E2E_TMP/expected" "$E2E_TMP/listing" >&2 || fail "the archive holds other files"
 
 # Guards programs that need the folder they were packed from: unpacked elsewhere, vorlek records a win

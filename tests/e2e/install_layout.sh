@@ -19,6 +19,7 @@ done
 # the desktop integration.
 (cd "$prefix" && find . -mindepth 1 ! -type d | sort) >"$E2E_TMP/installed"
 sort >"$E2E_TMP/layout" <<'LAYOUT'
+./rek-writer
 ./rek/rek.log
 ./share/applications/io.github.dravik.Tessmir.desktop
 ./share/applications/io.github.dravik.Vorlek.desktop

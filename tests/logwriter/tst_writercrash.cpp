@@ -70,6 +70,9 @@ void TestWriterCrash::initTestCase()
     if (m_asAccounts) {
         QVERIFY(WriterFolder::MakeAccount(Killed));
         QVERIFY(WriterFolder::MakeAccount(Next));
+        m_asAccounts = WriterFolder().reachableBy(Killed);
+        if (!m_asAccounts)
+            qInfo("the temporary folder lies where other accounts cannot enter (TMPDIR): every run is root's");
     } else {
         qInfo("not root: every run is this account's own, in a folder of its own");
     }

@@ -5,6 +5,7 @@
 
 #include "logwriter/logdigest.h"
 #include "logwriter/protocol.h"
+#include "logwriter/writerstate.h"
 #include "tests/logwriter/writerfolder.h"
 #include "tests/logwriter/writerrun.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,11 @@ private Q_SLOTS:
     void overTheLimitTrimsTheOldestLines_data();
     void overTheLimitTrimsTheOldestLines();
     void appendOnALargeLogReadsNothing();
+    void failedWriteLeavesTheLog_data();
+    void failedWriteLeavesTheLog();
+    void onlyTheNewestCopiesAreKept();
+    void lockContentNotTheWritersIsDropped_data();
+    void lockContentNotTheWritersIsDropped();
 };
 
 void TestWriterRequests::requests_data()
@@ -157,7 +164,9 @@ void TestWriterRequests::requests()
         QCOMPARE(copyContent(folder, answer->copies[0].name), replaced);
         struct stat status {
         };
-        QVERIFY(::stat(QFile::encodeName(folder.scoreFile(folder.copies()[0])).constData(), &status) == 0);
+        QVERIFY(::stat(QFile::encodeName(folder.scoreFile(QString::fromStdString(answer->copies[0].name))).constData(),
+                    &status)
+            == 0);
         QCOMPARE(status.st_mode & 07777, mode_t(0644));
     }
 }
@@ -326,6 +335,134 @@ void TestWriterRequests::appendOnALargeLogReadsNothing()
     // A change of the log's mode changes its change time only.
     QVERIFY(::chmod(QFile::encodeName(folder.scoreFile(u"rek.log"_s)).constData(), 0664) == 0);
     QVERIFY(readBy("third\r\n") > 50'000'000);
+}
+
+void TestWriterRequests::failedWriteLeavesTheLog_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<qint64>("logSize");
+    QTest::addColumn<qint64>("bytesSize");
+    QTest::addColumn<qint64>("fileSizeLimit");
+
+    // The note of the append fits in the lock file; the log reaches the limit partway through the bytes.
+    QTest::newRow("append") << Operation::Append << qint64(100'000) << qint64(10'000) << qint64(105'000);
+    QTest::newRow("whole") << Operation::Whole << qint64(10'000) << qint64(100'000) << qint64(50'000);
+}
+
+void TestWriterRequests::failedWriteLeavesTheLog()
+{
+    // Guards against a save that fails partway (here a file size limit, as a full disk would) leaving a
+    // part of its bytes in the log, and against a refused append whose note a later save completes: a
+    // record reported as not saved must not be in the log, then or later.
+    QFETCH(Operation, operation);
+    QFETCH(qint64, logSize);
+    QFETCH(qint64, bytesSize);
+    QFETCH(qint64, fileSizeLimit);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = lines(logSize, 'a');
+    folder.writeLog(before);
+    const auto input = QByteArray::fromStdString(
+        FormatRequest(WriterFolder::RequestFor(operation, folder.logState(), lines(bytesSize, 'b'))));
+    WriterRun run(folder.program(), input, folder.path(), {}, WriterRun::Answering::Free, fileSizeLimit);
+    QVERIFY(run.started());
+    const QByteArray text = run.finish();
+    const auto answer = ParseAnswer(std::string_view(text.constData(), std::size_t(text.size())));
+    QVERIFY2(answer, text.constData());
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, Refusal::Io);
+    QCOMPARE(answer->error, EFBIG);
+    QCOMPARE(folder.log(), before);
+
+    const auto next = folder.run(WriterFolder::RequestFor(Operation::Append, folder.logState(), "Си 1\r\n"));
+    QVERIFY(next);
+    QCOMPARE(next->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), before + "Си 1\r\n");
+}
+
+void TestWriterRequests::onlyTheNewestCopiesAreKept()
+{
+    // Guards against copies that fill the score folder, a pruning that takes the newest, and one that
+    // removes a file of another name.
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QStringList others = {u"rek-notes.log"_s, u"rek-20200101-000000-0.log"_s, u"rek-20200101-000000-1.log.keep"_s,
+        u"rek-2020010-000000-1.log"_s};
+    for (const QString &name : others) {
+        QFile file(folder.scoreFile(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList made;
+    for (int n = 0; n < 25; ++n) {
+        const auto answer
+            = folder.run(WriterFolder::RequestFor(Operation::Whole, folder.logState(), QByteArray::number(n) + "\r\n"));
+        QVERIFY(answer && answer->outcome == Outcome::Written);
+        if (n > 0) {
+            QCOMPARE(answer->copies.size(), std::size_t(1));
+            made.append(QString::fromStdString(answer->copies[0].name));
+        }
+    }
+    QStringList kept = folder.copies();
+    for (const QString &name : others) {
+        QVERIFY2(QFile::exists(folder.scoreFile(name)), qPrintable(name));
+        kept.removeOne(name);
+    }
+    kept.sort();
+    QStringList newest = made.mid(made.size() - 20);
+    newest.sort();
+    QCOMPARE(kept, newest);
+}
+
+void TestWriterRequests::lockContentNotTheWritersIsDropped_data()
+{
+    QTest::addColumn<QString>("content");
+    for (const char *content :
+        {"strange bytes", "a state cut short", "a note for another log", "a note that does not fit"})
+        QTest::newRow(content) << QString::fromLatin1(content);
+}
+
+void TestWriterRequests::lockContentNotTheWritersIsDropped()
+{
+    // Guards against a lock file whose content is not a whole state of the writer's (a write of it cut
+    // short, bytes of someone else's), or whose journal note does not fit the log, being acted on: the
+    // log would get bytes that no request asked for, or a digest that it does not have.
+    QFETCH(QString, content);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = "Ив 3\r\nПе 9\r\n";
+    folder.writeLog(before);
+    const LogState log = *folder.logState();
+    WriterState state;
+    state.log = CachedLog {log.device, log.inode, log.size, 0, log.digest ^ 1};
+    const JournalNote note {7, log.device, log.inode, log.size, log.digest, "Чужой 1\r\n"};
+    std::string text;
+    if (content == u"strange bytes"_s) {
+        text = "rek-writer-state 1 12 0000000000000000\nlog none\ndone\n";
+    } else if (content == u"a state cut short"_s) {
+        state.journal = note;
+        text = FormatState(state);
+        text.resize(text.size() - 3);
+    } else if (content == u"a note for another log"_s) {
+        state.journal = note;
+        state.journal->inode += 1;
+        text = FormatState(state);
+    } else {
+        state.journal = note;
+        state.journal->offset -= 1;
+        text = FormatState(state);
+    }
+    QFile lock(folder.scoreFile(u"rek.lock"_s));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(text.data(), qint64(text.size()));
+    lock.close();
+
+    const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, log, "Си 1\r\n"));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), before + "Си 1\r\n");
+    QVERIFY(answer->log == folder.logState());
 }
 
 QTEST_GUILESS_MAIN(TestWriterRequests)

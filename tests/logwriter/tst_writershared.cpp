@@ -58,6 +58,8 @@ void TestWriterShared::initTestCase()
         QSKIP("needs runuser and useradd (Debian packages util-linux and passwd)");
     QVERIFY(WriterFolder::MakeAccount(A));
     QVERIFY(WriterFolder::MakeAccount(B));
+    if (!WriterFolder().reachableBy(A))
+        QSKIP("the temporary folder lies where other accounts cannot enter: set TMPDIR to one they can");
 }
 
 void TestWriterShared::accountsSaveThroughTheWriterOnly()

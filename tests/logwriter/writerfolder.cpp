@@ -118,3 +118,8 @@ bool WriterFolder::MakeAccount(const QString &name)
                    u"/usr/sbin/nologin"_s, u"--user-group"_s, name})
         == 0;
 }
+
+bool WriterFolder::reachableBy(const QString &account) const
+{
+    return QProcess::execute(u"runuser"_s, {u"-u"_s, account, u"--"_s, u"test"_s, u"-x"_s, program()}) == 0;
+}

@@ -45,6 +45,9 @@ public:
 
     // Makes the system account `name`, of no group but its own, when it is missing (as root).
     static bool MakeAccount(const QString &name);
+    // Whether `account` can reach and run the copy of the writer: not when the temporary folder lies in
+    // a folder that only this account may enter.
+    bool reachableBy(const QString &account) const;
 
 private:
     QTemporaryDir m_dir;

@@ -15,7 +15,7 @@
 extern char **environ;
 
 WriterRun::WriterRun(const QString &program, const QByteArray &input, const QString &scratch, const QString &account,
-    Answering answering)
+    Answering answering, qint64 fileSizeLimit)
 {
     QTemporaryFile request(scratch + QStringLiteral("/request-XXXXXX"));
     if (!request.open() || request.write(input) != input.size() || !request.flush())
@@ -37,9 +37,14 @@ WriterRun::WriterRun(const QString &program, const QByteArray &input, const QStr
     }
     const QByteArray path = QFile::encodeName(program);
     const QByteArray user = account.toLocal8Bit();
+    const QByteArray limit = "--fsize=" + QByteArray::number(fileSizeLimit);
     std::vector<char *> argv;
     if (!account.isEmpty()) {
-        for (const char *word : {"runuser", "-u", user.constData(), "--"})
+        for (const char *word : {"/usr/sbin/runuser", "-u", user.constData(), "--"})
+            argv.push_back(const_cast<char *>(word));
+    }
+    if (fileSizeLimit >= 0) {
+        for (const char *word : {"/usr/bin/prlimit", limit.constData(), "--"})
             argv.push_back(const_cast<char *>(word));
     }
     argv.push_back(const_cast<char *>(path.constData()));
@@ -53,8 +58,7 @@ WriterRun::WriterRun(const QString &program, const QByteArray &input, const QStr
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     ::posix_spawnattr_setpgroup(&attributes, 0);
-    const char *file = account.isEmpty() ? path.constData() : "/usr/sbin/runuser";
-    if (::posix_spawn(&m_pid, file, &actions, &attributes, argv.data(), environ) != 0)
+    if (::posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), environ) != 0)
         m_pid = -1;
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);

@@ -17,9 +17,10 @@ public:
     // waits in the write of its answer until finish() reads: its counters can then be read.
     enum class Answering { Free, HeldBack };
 
-    // `scratch`: a folder for the input's file; `account`: empty for this process's own.
+    // `scratch`: a folder for the input's file; `account`: empty for this process's own;
+    // `fileSizeLimit`: the largest file the run may write (RLIMIT_FSIZE), or -1.
     WriterRun(const QString &program, const QByteArray &input, const QString &scratch, const QString &account = {},
-        Answering answering = Answering::Free);
+        Answering answering = Answering::Free, qint64 fileSizeLimit = -1);
     ~WriterRun();
     WriterRun(const WriterRun &) = delete;
     WriterRun &operator=(const WriterRun &) = delete;

@@ -54,6 +54,7 @@ drwxr-xr-x root/root ./usr/lib/
 drwxr-xr-x root/root ./usr/lib/games/
 drwxr-xr-x root/root ./usr/lib/games/tessmir-vorlek/
 lrwxrwxrwx root/root ./usr/lib/games/tessmir-vorlek/rek -> /var/games/tessmir-vorlek
+-rwxr-xr-x root/root ./usr/lib/games/tessmir-vorlek/rek-writer
 -rwxr-xr-x root/root ./usr/lib/games/tessmir-vorlek/tessmir
 -rwxr-xr-x root/root ./usr/lib/games/tessmir-vorlek/vorlek
 drwxr-xr-x root/root ./usr/share/
@@ -101,7 +102,7 @@ root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
 
 # Guards programs that look for libraries in the build tree, or that were packed with their symbols.
-for program in tessmir vorlek; do
+for program in tessmir vorlek rek-writer; do
     binary="$root/usr/lib/games/tessmir-vorlek/$program"
     ! readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || fail "$program carries a library path"
     ! readelf -S "$binary" | grep -q '\.symtab' || fail "$program is not stripped"
@@ -109,7 +110,9 @@ for program in tessmir vorlek; do
     # overrides silence because of the calls that cannot be checked (packaging/debian/lintian-overrides).
     symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
     grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
-    grep -Ev '^__stack_chk_fail$' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_(chk|2)$' \
+    # The writer makes no call that can be checked: it reads only into buffers of a size known at run
+    # time, or proven in range (packaging/debian/lintian-overrides); it is built as the games are.
+    [ "$program" = rek-writer ] || grep -Ev '^__stack_chk_fail$' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_(chk|2)$' \
         || fail "$program calls no fortified function: built without _FORTIFY_SOURCE"
 done
 

@@ -2,16 +2,19 @@
 # SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 # SPDX-License-Identifier: MIT
 # PACKAGE_INSTALL_TEST=1 dpkg_install.sh BUILD: the Debian package made from the build, installed for
-# real with dpkg -i and played by several accounts of the machine. Run it as root on a machine that
-# may be changed at will: it installs, upgrades, removes and purges tessmir-vorlek and adds the users
-# pkgtest-1, pkgtest-2 and pkgtest-3 (it deletes them and purges the package at the end, unless
-# E2E_KEEP is set and a check failed).
+# real with dpkg -i and played by two accounts of the machine. Run it as root on a machine that may be
+# changed at will: it installs, upgrades, removes and purges tessmir-vorlek and adds the users
+# pkgtest-1 and pkgtest-2 (it deletes them and purges the package at the end, unless E2E_KEEP is set
+# and a check failed).
 #
-# Two players who are not in the group games win once each, one in tessmir and one in vorlek; then the
-# administrator keeps the log to the group as tessmir(6) tells (chmod 664, adduser NAME games), a third
-# player, in the group, wins, and the first one, outside it now, can no longer save. The log holds
-# every record that was saved and keeps its owner, group, mode and inode through all of it, through a
-# reinstall, an upgrade, a removal and an install after it; a purge deletes it.
+# The package is installed over an earlier version's layout (a root:root 755 folder with a log that
+# every account could write), which it moves to its own: the score folder root:games 775, its files
+# root's, the writer set-group-id games. Two players who are not in the group games save through the
+# writer, each into the one log, and through the games where these save through it; neither can
+# truncate, grow or write the log, hold the lock or make a file in the folder by hand; the copy of a
+# replaced log is readable by both. The log keeps its records, owner, group, mode and inode through a
+# reinstall, an upgrade, a removal and an install after it; an override of the writer's mode with
+# dpkg-statoverride is kept; a purge deletes the folder, and /var/games when it made it.
 #
 # The games are started as their players start them, as /usr/games/tessmir and /usr/games/vorlek, in a
 # private Xvfb with openbox, and driven by real clicks and keys.
@@ -30,7 +33,8 @@ build=$1
 DIR=/var/games/tessmir-vorlek
 LOG=$DIR/rek.log
 APP=/usr/lib/games/tessmir-vorlek
-PLAYERS=(pkgtest-1 pkgtest-2 pkgtest-3)
+WRITER=$APP/rek-writer
+PLAYERS=(pkgtest-1 pkgtest-2)
 
 # Checks of the log are collected rather than ending the test, so that one run shows what each step
 # of the package's life did to it.
@@ -41,11 +45,16 @@ problem() {
 }
 
 installed_by_us=""
+had_var_games=""
+[ ! -d /var/games ] || had_var_games=1
 package_cleanup() {
     local status=$?
     [ "${#PROBLEMS[@]}" -eq 0 ] || status=1
     if [ "$status" -eq 0 ] || [ -z "${E2E_KEEP:-}" ]; then
         [ -z "$installed_by_us" ] || dpkg -P tessmir-vorlek >/dev/null 2>&1 || true
+        [ -z "$installed_by_us" ] || rm -rf "$DIR"
+        [ -n "$had_var_games" ] || rmdir /var/games 2>/dev/null || true
+        ! dpkg-statoverride --list "$WRITER" >/dev/null || dpkg-statoverride --remove "$WRITER" || true
         local player
         for player in "${PLAYERS[@]}"; do
             ! id -u "$player" >/dev/null 2>&1 || userdel -f "$player" 2>/dev/null || true
@@ -130,29 +139,81 @@ dpkg --compare-versions "$(dpkg-deb -f "$second" Version)" gt "$(dpkg-deb -f "$f
     || fail "the upgrade $(dpkg-deb -f "$second" Version) is not above $(dpkg-deb -f "$first" Version)"
 
 status=$(dpkg-query -W -f='${db:Status-Status}' tessmir-vorlek 2>/dev/null || true)
-[ "${status:-not-installed}" = not-installed ] && [ ! -e "$DIR" ] \
-    || fail "tessmir-vorlek or $DIR is already there: purge it first (dpkg -P tessmir-vorlek)"
+[ "${status:-not-installed}" = not-installed ] && [ ! -e "$DIR" ] && ! dpkg-statoverride --list "$WRITER" >/dev/null \
+    || fail "tessmir-vorlek, $DIR or an override of $WRITER is already there: purge it first (dpkg -P tessmir-vorlek)"
 for player in "${PLAYERS[@]}"; do
     id -u "$player" >/dev/null 2>&1 \
         || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
     ! id -nG "$player" | grep -qw games || fail "$player is in the group games already"
 done
 
-# Guards an installation that starts nothing on the path, lays out no log, or makes one that not every
-# account may write, or whose folder players could add files or links to.
-note "install $(basename "$first")"
+# writer_ask PLAYER ID KNOWN OPERATION FILE: the first line of the writer's answer to PLAYER's request
+# to append FILE (OPERATION append) or to make it the whole log (whole), for a game that knows the log
+# as KNOWN ("none", or device, inode, size and digest as the writer's answers give them).
+writer_ask() {
+    local player=$1 id=$2 known=$3 operation=$4 file=$5
+    {
+        printf 'rek-writer 1\nid %s\nknown %s\n%s %s\n' "$id" "$known" "$operation" "$(stat -c %s "$file")"
+        cat "$file"
+    } >"$E2E_TMP/request"
+    runuser -u "$player" -- "$WRITER" <"$E2E_TMP/request" >"$E2E_TMP/answer" || echo "status $?"
+    head -n 1 "$E2E_TMP/answer"
+}
+
+# writer_save PLAYER OPERATION FILE: as a game saves: the request with the log as the game knew it
+# last ($KNOWN), and again with the log as the writer says it is when that changed. $KNOWN then holds
+# the log as the writer left it; $E2E_TMP/expected.log follows what the log should hold.
+KNOWN=none
+writer_save() {
+    local player=$1 operation=$2 file=$3 id answer
+    id=$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')
+    answer=$(writer_ask "$player" "$id" "$KNOWN" "$operation" "$file")
+    if [ "${answer%% *}" = changed ]; then
+        KNOWN=${answer#changed }
+        answer=$(writer_ask "$player" "$id" "$KNOWN" "$operation" "$file")
+    fi
+    if [ "${answer%% *}" != written ]; then
+        problem "$player's $operation through the writer: $answer"
+        return
+    fi
+    KNOWN=${answer#written }
+    if [ "$operation" = append ]; then
+        cat "$file" >>"$E2E_TMP/expected.log"
+    else
+        cp "$file" "$E2E_TMP/expected.log"
+    fi
+}
+
+# record NAME: a record line as the games write it, in Windows-1251.
+record() { printf ' Имя: %s Попыток: 3 Квадрат: 7\r\n' "$1" | iconv -f UTF-8 -t CP1251; }
+
+# Guards an installation over an earlier version's layout that keeps a log every account may write, or
+# that loses the records it held.
+note "an earlier version's layout"
 installed_by_us=1
+mkdir -p -m 755 /var/games
+mkdir -m 755 "$DIR"
+record "Прежний" >"$LOG"
+chown root:games "$LOG"
+chmod 666 "$LOG"
+cp "$LOG" "$E2E_TMP/expected.log"
+inode=$(stat -c %i "$LOG")
+
+# Guards an installation that starts nothing on the path, lays out no score folder, or one that a
+# player could write by hand or hold the lock of, or a writer that is not set-group-id games.
+note "install $(basename "$first")"
 run_dpkg -i "$first"
 [ "$(env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games sh -c 'command -v tessmir')" = /usr/games/tessmir ] \
     || fail "tessmir is not on the path"
 [ "$(readlink -f /usr/games/vorlek)" = "$APP/vorlek" ] || fail "/usr/games/vorlek leads to $(readlink -f /usr/games/vorlek)"
 [ "$(readlink "$APP/rek")" = "$DIR" ] || fail "$APP/rek links to $(readlink "$APP/rek")"
-[ -f "$LOG" ] && [ ! -L "$LOG" ] && [ ! -s "$LOG" ] || fail "$LOG is not an empty file"
-[ "$(stat -c '%U:%G %a' "$LOG")" = "root:games 666" ] || fail "$LOG is $(stat -c '%U:%G %a' "$LOG")"
-[ "$(stat -c '%U:%G %a' "$DIR")" = "root:root 755" ] || fail "$DIR is $(stat -c '%U:%G %a' "$DIR")"
-inode=$(stat -c %i "$LOG")
+[ "$(stat -c '%U:%G %a' "$DIR")" = "root:games 775" ] || fail "$DIR is $(stat -c '%U:%G %a' "$DIR")"
+[ "$(stat -c '%U:%G %a %i' "$LOG")" = "root:games 664 $inode" ] || fail "$LOG is $(stat -c '%U:%G %a %i' "$LOG")"
+[ "$(stat -c '%U:%G %a' "$DIR/rek.lock")" = "root:games 660" ] || fail "rek.lock is $(stat -c '%U:%G %a' "$DIR/rek.lock")"
+[ "$(stat -c '%U:%G %a' "$DIR/rek.next")" = "root:games 664" ] || fail "rek.next is $(stat -c '%U:%G %a' "$DIR/rek.next")"
+[ "$(stat -c '%U:%G %a' "$WRITER")" = "root:games 2755" ] || fail "the writer is $(stat -c '%U:%G %a' "$WRITER")"
 STATE=$(log_state)
-: >"$E2E_TMP/expected.log"
+expect_log "after the install over the earlier layout"
 
 # Guards installed desktop files or metadata that the desktop would refuse, and manual pages that man
 # does not find or renders with warnings.
@@ -164,52 +225,80 @@ for page in tessmir vorlek; do
     man --warnings 6 "$page" 2>&1 >/dev/null | { ! grep .; } || fail "man $page renders with warnings"
 done
 
-start_x
+# Guards a writer that a player outside the group cannot save through, or whose saves of two players
+# do not both reach the one log.
+note "pkgtest-1 and pkgtest-2, not in the group games, save through the writer"
+record "Первый" >"$E2E_TMP/first.rec"
+record "Второй" >"$E2E_TMP/second.rec"
+writer_save pkgtest-1 append "$E2E_TMP/first.rec"
+writer_save pkgtest-2 append "$E2E_TMP/second.rec"
+expect_log "after the appends of pkgtest-1 and pkgtest-2"
 
-# Guards a log that a player outside the group games cannot save to, or a game that looks for it
-# beside the link in /usr/games instead of in the application folder.
-note "pkgtest-1, not in the group games, plays tessmir"
-play tessmir pkgtest-1 "Первый" saved
-expect_log "after pkgtest-1's win in tessmir"
-note "pkgtest-2, not in the group games, plays vorlek"
-play vorlek pkgtest-2 "Второй" saved
-expect_log "after pkgtest-2's win in vorlek"
+# Guards a layout in which a player can change the log by hand, hold the lock and stall everybody's
+# saves, or plant a file or a link beside the log.
+note "neither player can write the score folder by hand"
+for player in "${PLAYERS[@]}"; do
+    for command in ": >> $LOG" ": > $LOG" "truncate -s 0 $LOG" "truncate -s +1 $LOG" "cat $DIR/rek.lock" \
+        ": >> $DIR/rek.lock" ": >> $DIR/rek.next" ": > $DIR/planted" "ln -s $LOG $DIR/planted" \
+        "mv $DIR/rek.next $LOG" "rm $LOG"; do
+        ! runuser -u "$player" -- sh -c "$command" 2>/dev/null || problem "$player could: $command"
+    done
+done
+expect_log "after the players' tries by hand"
 
-# Guards advice in the manual pages that does not keep the log to the group.
-note "the administrator keeps the log to the group games"
-chmod 664 "$LOG"
-adduser --quiet pkgtest-3 games
+# Guards a whole write that keeps no copy of the log it replaced, or one that another player cannot read.
+note "pkgtest-1 rewrites the log; pkgtest-2 reads the copy"
+{ record "Первый"; record "Второй"; } >"$E2E_TMP/edited.rec"
+cp "$E2E_TMP/expected.log" "$E2E_TMP/replaced.log"
+writer_save pkgtest-1 whole "$E2E_TMP/edited.rec"
+copy=$(sed -n 's/^copy replaced //p' "$E2E_TMP/answer")
+[ -n "$copy" ] || problem "the whole write named no copy: $(cat "$E2E_TMP/answer")"
+[ -z "$copy" ] || runuser -u pkgtest-2 -- cat "$DIR/$copy" | cmp -s - "$E2E_TMP/replaced.log" \
+    || problem "pkgtest-2 cannot read the copy $copy of the replaced log"
 STATE=$(log_state)
-[ "$STATE" = "root:games 664 $inode"$'\n'"root:root 755" ] || fail "after chmod 664 the log is $STATE"
-note "pkgtest-3, in the group games, plays tessmir"
-play tessmir pkgtest-3 "Третий" saved
-expect_log "after pkgtest-3's win in tessmir"
-note "pkgtest-1, outside the group, plays vorlek"
-play vorlek pkgtest-1 "Снова первый" refused
-expect_log "after pkgtest-1's refused win in vorlek"
+expect_log "after pkgtest-1's whole write"
 
-# Guards maintainer scripts that make the log anew, or set its owner, group or mode back, whatever
-# the step of the package's life.
+# Guards games that do not save through the writer: played only where the games call it.
+if grep -q rek-writer "$APP/tessmir" && grep -q rek-writer "$APP/vorlek"; then
+    start_x
+    note "pkgtest-1 plays tessmir, pkgtest-2 plays vorlek"
+    play tessmir pkgtest-1 "Третий" saved
+    expect_log "after pkgtest-1's win in tessmir"
+    play vorlek pkgtest-2 "Четвёртый" saved
+    expect_log "after pkgtest-2's win in vorlek"
+else
+    note "skipped: the games of this build do not save through rek-writer"
+fi
+
+# Guards maintainer scripts that make the score folder anew, or set its owner, group or mode back, or
+# the writer's against the administrator's override, whatever the step of the package's life.
 note "reinstall"
 run_dpkg -i "$first"
 expect_log "after the reinstall"
-note "upgrade to $(basename "$second")"
+note "the administrator takes the set-group-id bit from the writer; upgrade to $(basename "$second")"
+dpkg-statoverride --add root games 0755 "$WRITER"
 run_dpkg -i "$second"
 [ "$(dpkg-query -W -f='${Version}' tessmir-vorlek)" = "$(dpkg-deb -f "$second" Version)" ] || fail "the upgrade is not installed"
+[ "$(stat -c '%U:%G %a' "$WRITER")" = "root:games 755" ] || problem "the upgrade set the writer to $(stat -c '%U:%G %a' "$WRITER")"
 expect_log "after the upgrade"
+dpkg-statoverride --remove "$WRITER"
 note "remove"
 run_dpkg -r tessmir-vorlek
 [ ! -e /usr/games/tessmir ] && [ ! -e "$APP" ] || fail "the removal left the programs"
 expect_log "after the removal"
 note "install again after the removal"
 run_dpkg -i "$second"
+[ "$(stat -c '%U:%G %a' "$WRITER")" = "root:games 2755" ] || problem "the writer is $(stat -c '%U:%G %a' "$WRITER")"
 expect_log "after installing again"
+writer_save pkgtest-2 append "$E2E_TMP/second.rec"
+expect_log "after pkgtest-2's append once installed again"
 
 note "purge"
 run_dpkg -P tessmir-vorlek
 installed_by_us=""
 [ ! -e "$DIR" ] && [ ! -L "$DIR" ] || problem "the purge left $DIR: $(ls -la "$DIR")"
 [ ! -e "$APP" ] || problem "the purge left $APP"
+[ -n "$had_var_games" ] || [ ! -e /var/games ] || problem "the purge left /var/games, which the test made"
 
 [ "${#PROBLEMS[@]}" -eq 0 ] || fail "${#PROBLEMS[@]} checks failed: $(printf '\n  %s' "${PROBLEMS[@]}")"
 note "all checks passed"
