@@ -6,6 +6,7 @@
 //   recordsbench goals [GROUP...]  one line per goal or figure, tab-separated: goal, what, ours, floor, ratio,
 //                               limit, verdict (PASS, FAIL or "-" for a figure); only the groups named, if any:
 //                               open longline biglog codec append addrecord stalesave winsave memory draw
+//                               merge
 //   recordsbench sweep          the opening of the records window against the log's size, for the plot:
 //                               size in MB, ours in ms, the floor in ms
 //   recordsbench version        the version of Qt it runs with
@@ -33,6 +34,8 @@
 #include "platform/systemclock.h"
 #include "platform/twips.h"
 #include "records/addrecord.h"
+#include "records/logmerge.h"
+#include "records/maxlogsize.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordswindow.h"
@@ -239,6 +242,38 @@ void codecFigures()
         = interleaved(15, timed([&] { return Cp1251::Encode(text); }), timed([&] { return text.toLatin1(); }));
     figureRow(u"-"_s, u"encode 10 MB by the table (floor: QString::toLatin1, no table)"_s, ms(encode), ms(narrow),
         encode / narrow);
+}
+
+// The merge of an edited box with a log of the largest size, each side changed as a save finds it:
+// `changed` lines of the box changed, spread over it, and the new record at its end; three records that
+// others appended. The floor: the digests of the log's lines, which the merge takes of both sides.
+void mergeFigures()
+{
+    progress(u"merge of an edited box"_s);
+    const QByteArray log = MakeRecordsLog(MaxLogSize - 4096);
+    const QList<quint64> loaded = LineDigests(log);
+    QByteArray now = log;
+    for (const char *name : {"a", "b", "c"})
+        now += Cp1251::Encode(RecordLine(QString::fromLatin1(name), u"3"_s, u" Число: "_s, 5));
+    const QByteArray record = Cp1251::Encode(RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5));
+    for (const int changed : {1, 2000}) {
+        QByteArray box = log;
+        for (int k = 1; k <= changed; ++k) {
+            const qsizetype at = box.indexOf("\r\n", box.size() / (changed + 1) * k);
+            box[at - 1] = box[at - 1] == 'x' ? 'y' : 'x';
+        }
+        box += record;
+        const MergedLog merged = MergeLog(loaded, box, now);
+        if (merged.conflict || !merged.text.endsWith(QByteArray(now.sliced(log.size()) + record)))
+            fatal(u"the merge lost the records appended"_s);
+        const auto [merge, digests] = interleaved(
+            5, timed([&] { return MergeLog(loaded, box, now); }), timed([&] { return LineDigests(log); }));
+        figureRow(u"-"_s,
+            u"merge of a 64 MiB box with "_s + (changed == 1 ? u"one line"_s : QString::number(changed) + u" lines"_s)
+                + u" changed and the record, with 3 records others appended (floor: the digests of the log's "
+                  u"lines)"_s,
+            ms(merge), ms(digests), merge / digests);
+    }
 }
 
 void openFigures()
@@ -864,6 +899,7 @@ int goals(const QString &self, const QStringList &only)
             [&] {
                 drawFigures(self);
             }},
+        {u"merge"_s, mergeFigures},
     };
     for (const auto &[name, run] : groups) {
         if (only.isEmpty() || only.contains(name))

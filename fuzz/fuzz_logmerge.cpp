@@ -29,17 +29,21 @@
 namespace
 {
 // The texts of the case at hand, percent-encoded, for the report of a failure.
-QByteArray currentCase;
+QByteArray &currentCase()
+{
+    static QByteArray text;
+    return text;
+}
 
 [[noreturn]] void fail(const char *what)
 {
-    std::fprintf(stderr, "%s\n%s\n", what, currentCase.constData());
+    std::fprintf(stderr, "%s\n%s\n", what, currentCase().constData());
     std::abort();
 }
 
 void describe(const QByteArray &base, const QByteArray &box, const QByteArray &now)
 {
-    currentCase = "as loaded: " + base.toPercentEncoding() + "\nbox: " + box.toPercentEncoding() + "\nlog now: "
+    currentCase() = "as loaded: " + base.toPercentEncoding() + "\nbox: " + box.toPercentEncoding() + "\nlog now: "
         + now.toPercentEncoding() + "\nmerged: " + MergeLog(LineDigests(base), box, now).text.toPercentEncoding();
 }
 

@@ -56,7 +56,7 @@ public:
             return true;
         }
         const std::optional<Point> middle = split(xoff, xlim, yoff, ylim, costLimit);
-        // A point on the box's edge corner would split it into itself and nothing.
+        // A point at either corner of the box would split it into itself and nothing.
         const bool inside = middle && middle->x >= xoff && middle->x <= xlim && middle->y >= yoff && middle->y <= ylim
             && middle->x + middle->y > xoff + yoff && middle->x + middle->y < xlim + ylim;
         if (!inside) {

@@ -115,7 +115,7 @@ struct Cursor {
     {
         return insertion < edits->insertions.size() && edits->insertions[insertion].gap == gap;
     }
-    // The next place after `from` where this side puts lines in, or `limit`.
+    // The gap of this side's next insertion, or `limit` if that comes first.
     qsizetype nextInsertion(qsizetype limit) const
     {
         return insertion < edits->insertions.size() ? std::min(limit, edits->insertions[insertion].gap) : limit;

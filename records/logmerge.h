@@ -16,7 +16,13 @@
 // - where both changed the same lines, the player's version goes in, and `conflict` is set: the log's
 //   version of those lines is then kept in a copy, which the caller names;
 // - where both sides put lines in at the same place (the player's new record and others' records at the
-//   end), the others' lines come first.
+//   end), the others' lines come first; also where others put lines in right after a change of the
+//   player's that ends the box, the box's last line (the new record) comes after them;
+// - lines that both sides changed alike, or removed, are no conflict.
+//
+// A log that is now empty (deleted, or cut to 0 bytes) gets the box's whole text. No digests at all stand
+// for the empty text. The cost is about linear in the texts' length when the sides changed few lines; the
+// lines between the first and the last change of a side that changed very many count as replaced.
 struct MergedLog {
     QByteArray text;
     bool conflict = false;
