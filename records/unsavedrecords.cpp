@@ -21,9 +21,10 @@ namespace
 {
 const QString FileName = u"unsaved.log"_s;
 
+// One folder for both games, so that either game's next save takes the other's records.
 QString folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/tessmir-vorlek"_s;
 }
 
 // The data folder, opened only when it is this account's own; closed with the object.

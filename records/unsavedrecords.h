@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// The records whose save failed, kept in the player's data folder (unsaved.log) until a save of either
-// game succeeds and adds them to the log before its own. Each record keeps the CR LF that begins it.
+// The records whose save failed, kept in the player's data folder of both games
+// (~/.local/share/tessmir-vorlek/unsaved.log) until a save of either game succeeds and adds them to the
+// log before its own. Each record keeps the CR LF that begins it.
 //
 // The data folder may be another account's (root's game run with that account's HOME): the file is
 // taken only when it is a plain file that the running account owns, in a folder that it owns, so that

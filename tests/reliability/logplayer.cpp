@@ -13,12 +13,14 @@
 //                    both percent-encoded UTF-8, so that they may hold spaces and line ends
 //   poke OFFSET CHAR the log's byte at OFFSET overwritten in place, as a player's editor would try it
 //   text             the window's text, in Windows-1251 and hex
+//   unsaved          the file where this player's records of failed saves wait
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
+#include "records/unsavedrecords.h"
 #include "tests/support/windowdouble.h"
 
 #include <QCoreApplication>
@@ -104,6 +106,8 @@ int main(int argc, char *argv[])
             answer = Window::poke(words[1].toLongLong(), char(words[2][0].toLatin1()));
         else if (words.value(0) == u"text"_s)
             answer = window.text();
+        else if (words.value(0) == u"unsaved"_s)
+            answer = u"ok "_s + UnsavedRecords::Path();
         std::cout << answer.toStdString() << std::endl;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace
 void clearDataFolder()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).removeRecursively();
+    QDir(QFileInfo(UnsavedRecords::Path()).path()).removeRecursively();
 }
 } // namespace
 
@@ -40,8 +41,11 @@ bool PutLogWriter(const QString &folder)
     return QFile::copy(built, placed);
 }
 
-TempAppFolder::TempAppFolder(const QByteArray &content, Log log)
+TempAppFolder::TempAppFolder(const QByteArray &content, Log log) : m_home(qgetenv("HOME"))
 {
+    // A home of the fixture's own, so that tests that run at once never share a data folder.
+    QDir(m_dir.path()).mkdir(u"home"_s);
+    qputenv("HOME", QFile::encodeName(m_dir.path() + u"/home"_s));
     clearDataFolder();
     OverrideAppFolder(m_dir.path());
     PutLogWriter(m_dir.path());
@@ -57,7 +61,7 @@ TempAppFolder::~TempAppFolder()
     QFile::setPermissions(m_dir.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner);
     OverrideAppFolder(QString());
-    clearDataFolder();
+    qputenv("HOME", m_home);
 }
 
 QStringList TempAppFolder::copies() const

@@ -15,7 +15,8 @@ bool PutLogWriter(const QString &folder);
 
 // A temporary application folder for one test: AppFolder() names it while the object lives, it holds
 // the log's writer and rek/rek.log with the content the test gives (or no log, or no rek folder at all).
-// The test's data folder, where the records of failed saves wait, starts empty.
+// HOME names a home in it meanwhile, so that the test's data folder, where the records of failed saves
+// wait, starts empty and is the test's own.
 class TempAppFolder
 {
 public:
@@ -37,4 +38,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_home;
 };
