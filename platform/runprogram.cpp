@@ -89,6 +89,7 @@ std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayV
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait.limit;
+    const Clock::time_point patience = Clock::now() + std::chrono::milliseconds(100);
     QByteArray output;
     qsizetype written = 0;
     for (;;) {
@@ -119,8 +120,9 @@ std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayV
             endedByItself(child);
             return RunFailure {RunFailure::Kind::NoAnswer, ETIMEDOUT};
         }
-        // Only a program that keeps the caller waiting lets the caller's events through.
-        if (ready == 0 && wait.whileWaiting)
+        // Only a program that keeps the caller waiting (another program's save ahead of it) lets the
+        // caller's events through: a save that is over at once changes nothing of what the windows do.
+        if (ready == 0 && wait.whileWaiting && Clock::now() >= patience)
             wait.whileWaiting();
     }
     if (!endedByItself(child))
