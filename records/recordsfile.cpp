@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -137,7 +138,7 @@ QString shownText(QByteArrayView content)
 LogWriter::Request request(
     quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation, QByteArrayView bytes)
 {
-    return LogWriter::Request {id, known, operation, bytes.toByteArray().toStdString()};
+    return LogWriter::Request {id, known, operation, std::string(bytes.data(), std::size_t(bytes.size()))};
 }
 
 // The box merged with the log now. The final CR LF that all three texts end with is left out, so that the
