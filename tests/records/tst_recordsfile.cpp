@@ -554,6 +554,24 @@ void TestRecordsFile::unsavedRecordsGoInWithTheNextSave()
     QVERIFY(!QFile::exists(UnsavedRecords::Path()));
     QCOMPARE(window.text(), expected.chopped(2));
 
+    // A player without a writable home is told that the record could not be kept either.
+    {
+        // A home that no one can make, also root: its path goes through a plain file.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder.logPath() + u"/home"_s));
+        QVERIFY(QFile::rename(writer, aside));
+        window.append(GrowthWinOf(4).line());
+        const SavedRecords lost = window.save();
+        QVERIFY(QFile::rename(aside, writer));
+        qputenv("HOME", home);
+        QVERIFY(lost.error);
+        QCOMPARE(lost.unsaved, UnsavedFate::Lost);
+        QVERIFY(lost.unsavedError && !lost.unsavedError->reason.isEmpty());
+        // Still in the window: its next save takes it.
+        QVERIFY(!window.save().error);
+        QVERIFY(folder.logBytes().endsWith(QByteArray(Cp1251::Encode(GrowthWinOf(4).line()).mid(2) + "\r\n")));
+    }
+
     // A file that is not the running account's own is never taken.
     if (!RunningAsRoot())
         return;
