@@ -95,6 +95,7 @@ private Q_SLOTS:
     void newRecordIsInView();
     void recordIsSpokenAndTheGameKeepsTheKeyboard();
     void editedBoxKeepsADeepChange();
+    void sameLineEditedTwiceKeepsTheLogsVersion();
 };
 
 void TestAddRecord::cleanup()
@@ -675,6 +676,35 @@ void TestAddRecord::editedBoxKeepsADeepChange()
     QVERIFY(program.win(u"2"_s, 4));
     QCOMPARE(folder.logBytes(), changed + "!" + Bytes(RecordLine(u"e"_s, u"2"_s, SquareLabel, 4)) + "\r\n");
     QCOMPARE(program.dialogs.messages, QStringList());
+}
+
+void TestAddRecord::sameLineEditedTwiceKeepsTheLogsVersion()
+{
+    // Guards against an edited box written over another player's change of the same line with nothing
+    // kept and nothing told: the player's version goes in, the log's is in a copy that the message names.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n Имя: b\r\n"_s));
+    StandInProgram first(EditableRecords);
+    StandInProgram second(EditableRecords);
+    for (StandInProgram *program : {&first, &second}) {
+        ExactTextBox *box = ShownBoxAtItsEnd(*program);
+        QVERIFY(box);
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(box, program == &first ? u"1"_s : u"2"_s);
+    }
+    first.dialogs.answers = QStringList {u"x"_s};
+    QVERIFY(first.win(u"1"_s, 1));
+    const QByteArray logsVersion = folder.logBytes();
+    second.dialogs.answers = QStringList {u"y"_s};
+    QVERIFY(second.win(u"2"_s, 2));
+
+    QVERIFY(folder.logBytes().startsWith("2\r\n"));
+    QVERIFY(folder.logBytes().contains(Bytes(RecordLine(u"x"_s, u"1"_s, SquareLabel, 1))));
+    QCOMPARE(second.dialogs.messages.size(), 1);
+    const QStringList copies = folder.copies();
+    QVERIFY(!copies.isEmpty());
+    QVERIFY2(second.dialogs.messages.first().contains(QDir::toNativeSeparators(copies.last())),
+        qPrintable(second.dialogs.messages.first()));
+    QCOMPARE(ContentOf(copies.last()), logsVersion);
 }
 
 QTEST_MAIN(TestAddRecord)
