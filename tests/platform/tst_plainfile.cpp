@@ -43,11 +43,6 @@ struct stat StatusOf(const QString &path)
     return status;
 }
 
-QStringList EntriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 PlainFile Opened(const QString &path)
 {
     auto result = PlainFile::open(path);

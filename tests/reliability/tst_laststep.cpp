@@ -47,10 +47,8 @@ bool PutStandIn(const QString &appFolder, int times, bool written)
                            u"echo $((runs + 1)) > '%1'\n"
                            u"[ \"$runs\" -ge %2 ] && exec '%3'\n"
                            u"%4"
-                           u"kill -9 $$\n"_s.arg(count)
-                               .arg(times)
-                               .arg(real)
-                               .arg(written ? u"'%1' > /dev/null\n"_s.arg(real) : QString());
+                           u"kill -9 $$\n"_s.arg(count, QString::number(times), real,
+                               written ? u"'%1' > /dev/null\n"_s.arg(real) : QString());
     QFile file(writer);
     return file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0
         && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
