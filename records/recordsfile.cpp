@@ -274,6 +274,8 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
     if (!saved.error)
         saved.error = FileError {RecordsPath(), u"Файл рекордов всё время меняется другими играми."_s};
     // Not in the log: the records wait for the next save, of this game or the other.
+    if (text.records.isEmpty())
+        return saved;
     if (auto error = UnsavedRecords::Keep(text.records)) {
         saved.unsaved = UnsavedFate::Lost;
         saved.unsavedError = *error;
