@@ -45,6 +45,7 @@
 #include "records/recordswindowholder.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/tempappfolder.h"
+#include "tests/support/windowdouble.h"
 
 #include <QApplication>
 #include <QDir>
@@ -479,15 +480,12 @@ void addRecordFigures()
         OverrideAppFolder(spare.path());
         // The save of a window that loaded that log and whose player then set the whole text; the load
         // is not timed.
-        LoadedRecords loaded = LoadRecords();
-        if (loaded.error)
+        WindowDouble edited;
+        if (edited.load())
             fatal(u"LoadRecords failed"_s);
-        RecordsText whole;
-        whole.edited = [&text] {
-            return EditedText {text, text.size()};
-        };
+        edited.edit(Cp1251::Encode(text));
         double start = NowMs();
-        if (SaveRecords(loaded.known, whole).error)
+        if (edited.save().error)
             fatal(u"SaveRecords failed"_s);
         fileSaves.push_back(NowMs() - start);
         OverrideAppFolder(folder.path());
@@ -772,8 +770,8 @@ void staleSaveFigures()
     progress(u"the save of a stale window on a 10 MB log changed in place"_s);
     const TempAppFolder folder(MakeRecordsLog(LogBytes));
     const auto save = [&folder](bool changed) {
-        LoadedRecords loaded = LoadRecords();
-        if (loaded.error)
+        WindowDouble window;
+        if (window.load())
             fatal(u"LoadRecords failed"_s);
         if (changed) {
             QFile log(folder.logPath());
@@ -783,15 +781,14 @@ void staleSaveFigures()
                 || !log.putChar(byte == '#' ? '%' : '#'))
                 fatal(u"cannot change "_s + folder.logPath());
         }
-        RecordsText text;
-        text.added = RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5);
+        window.append(RecordLine(u"Ёжик"_s, u"3"_s, u" Квадрат: "_s, 5));
         const double start = NowMs();
-        const SavedRecords saved = SaveRecords(loaded.known, text);
+        const SavedRecords saved = window.save();
         const double elapsed = NowMs() - start;
-        if (saved.error || bool(saved.reloaded) != changed)
+        const bool reloaded = std::holds_alternative<LogText>(saved.shown);
+        if (saved.error || reloaded != changed)
             fatal(u"the save of a stale window did not append as it should: "_s
-                + (saved.error ? saved.error->reason
-                               : u"reloaded %1, changed %2"_s.arg(bool(saved.reloaded)).arg(changed)));
+                + (saved.error ? saved.error->reason : u"reloaded %1, changed %2"_s.arg(reloaded).arg(changed)));
         return elapsed;
     };
     const auto [ours, floor] = interleaved(

@@ -5,12 +5,13 @@
 // - text (the rest read as UTF-16): Encode gives one byte per character, the byte of each character
 //   that Windows-1251 holds and "?" for every other, and decoding and encoding again changes nothing;
 // - file (one input in sixteen, since it writes a file): the bytes as rek.log, LoadRecords and
-//   SaveRecords in a temporary application folder leave the same bytes and one CR LF more.
+//   SaveRecords in a temporary application folder, with the built writer in it, leave the same bytes and
+//   one CR LF more.
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordsfile.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/windowdouble.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -86,7 +87,8 @@ void checkText(const QString &text)
 void checkFile(const QByteArray &bytes)
 {
     static QTemporaryDir folder;
-    static const bool ready = folder.isValid() && QDir(folder.path()).mkpath(u"rek"_s);
+    static const bool ready = folder.isValid() && QDir(folder.path()).mkpath(u"rek"_s)
+        && QFile::copy(QStringLiteral(LOG_WRITER_PROGRAM), folder.path() + u"/rek-writer"_s);
     if (!ready)
         fail("no temporary application folder");
     OverrideAppFolder(folder.path());
@@ -99,9 +101,9 @@ void checkFile(const QByteArray &bytes)
     const LoadedRecords loaded = LoadRecords();
     if (loaded.error)
         fail("LoadRecords failed on a plain file");
-    if (loaded.text != Cp1251::Decode(bytes))
+    if (Cp1251::Decode(loaded.bytes) != Cp1251::Decode(bytes))
         fail("LoadRecords does not give the decoded bytes");
-    if (SaveWholeText(loaded.text))
+    if (SaveWholeText(Cp1251::Decode(loaded.bytes)))
         fail("SaveRecords failed");
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes + "\r\n")

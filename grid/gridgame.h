@@ -42,9 +42,9 @@ public:
     int CursorLeft() const { return m_cursorLeft; }
     int CursorTop() const { return m_cursorTop; }
     // Where the cursor stands: its row and column (from 1, top left first) and the cell it covers.
-    int CursorRow() const { return (m_cursorTop - FirstPlace) / Step + 1; }
-    int CursorColumn() const { return (m_cursorLeft - FirstPlace) / Step + 1; }
-    int CursorCell() const { return (CursorColumn() - 1) * Rows + CursorRow(); }
+    int cursorRow() const { return (m_cursorTop - FirstPlace) / Step + 1; }
+    int cursorColumn() const { return (m_cursorLeft - FirstPlace) / Step + 1; }
+    int cursorCell() const { return (cursorColumn() - 1) * Rows + cursorRow(); }
     QString AttemptsText() const { return m_attemptsText; }
     State GameState() const { return m_state; }
 

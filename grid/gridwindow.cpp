@@ -47,7 +47,7 @@ ShapeWidget *makeShape(QWidget *parent, const QString &name, QRect place)
 // the cell, which runs down each column first.
 QString cursorReading(const GridGame &game)
 {
-    return u"Строка %1, столбец %2, клетка %3"_s.arg(game.CursorRow()).arg(game.CursorColumn()).arg(game.CursorCell());
+    return u"Строка %1, столбец %2, клетка %3"_s.arg(game.cursorRow()).arg(game.cursorColumn()).arg(game.cursorCell());
 }
 
 // Label1's caption, which a screen reader reads before the count as one line: "Попыток: 3".

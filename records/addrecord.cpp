@@ -59,7 +59,8 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
     window->showEnd();
     // 5. The game's Command1 off: the record is made.
     command1.setEnabled(false);
-    // 6. While another program holds the log, the windows are repainted but take no input.
+    // 6. While the log's writer works (and waits for another program's save), the windows are repainted
+    // but take no input.
     SavedRecords saved;
     {
         const BusyCursor busy;
@@ -69,18 +70,16 @@ RecordEntry AddRecord(RecordsWindowHolder &records, Dialogs &dialogs, QWidget &c
         };
         saved = window->save(wait);
     }
-    if (saved.cleanupFailure)
-        dialogs.ShowMessage(CleanupFailureMessage(*saved.cleanupFailure));
     // A screen reader hears what the save did, where the player's focus is, once any box about it has
     // been read and closed.
     if (saved.error) {
-        dialogs.ShowMessage(SaveFailureMessage(*saved.error, saved.keptCopy));
+        dialogs.ShowMessage(SaveFailureMessage(saved));
         Announcer::announceFor(
             &command1, UnsavedRecordAnnouncement(*saved.error, storableName, attemptsText, detailLabel, value));
         return RecordEntry::NotSaved;
     }
-    if (!saved.keptCopy.isEmpty())
-        dialogs.ShowMessage(KeptCopyMessage(saved.keptCopy));
+    if (const QString notice = SaveNotice(saved); !notice.isEmpty())
+        dialogs.ShowMessage(notice);
     Announcer::announceFor(&command1, RecordAnnouncement(storableName, attemptsText, detailLabel, value));
     return RecordEntry::Saved;
 }

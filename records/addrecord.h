@@ -21,8 +21,9 @@ enum class RecordEntry {
     NotMade,
     // The record is in the records window and in the log.
     Saved,
-    // The record is in the records window, but the log refused it (reported); it goes in with the next
-    // win. The game is over all the same, so that one win is never recorded twice.
+    // The record is in the records window, but the log refused it (reported); it waits in the player's
+    // data folder and goes in with the next save of either game. The game is over all the same, so that
+    // one win is never recorded twice.
     NotSaved,
 };
 // What a screen reader says once the log holds the record: the record as it reads.

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "records/failuremessage.h"
 
+#include "records/unsavedrecords.h"
+
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -19,30 +21,34 @@ QString LoadFailureMessage(const FileError &error)
     return describe(u"Не удалось прочитать файл рекордов:"_s, error);
 }
 
-QString SaveFailureMessage(const FileError &error, const QString &keptCopy)
+QString SaveFailureMessage(const SavedRecords &saved)
 {
-    QString message = describe(u"Не удалось записать файл рекордов, запись не сохранена:"_s, error);
-    if (!keptCopy.isEmpty())
-        message += u"\n\nПрежнее содержимое файла сохранено в файле:\n"_s + QDir::toNativeSeparators(keptCopy);
+    QString message
+        = describe(u"Не удалось записать файл рекордов, запись не сохранена:"_s, saved.error.value_or(FileError()));
+    if (saved.unsaved == UnsavedFate::Kept) {
+        message += u"\n\nЗапись сохранена в файле\n"_s + QDir::toNativeSeparators(UnsavedRecords::Path())
+            + u"\nи будет добавлена в файл рекордов при следующей записи любой из игр."_s;
+    } else if (saved.unsaved == UnsavedFate::Lost && saved.unsavedError) {
+        message
+            += u"\n\n"_s + describe(u"Сохранить запись до следующей записи тоже не удалось:"_s, *saved.unsavedError);
+    }
     return message;
 }
 
-QString KeptCopyMessage(const QString &keptCopy)
+QString SaveNotice(const SavedRecords &saved)
 {
-    return u"Файл рекордов был изменён другой программой. Запись сохранена, а прежнее содержимое файла "
-           u"сохранено в файле:\n"_s
-        + QDir::toNativeSeparators(keptCopy);
-}
-
-QString CleanupFailureMessage(const FileError &error)
-{
-    return describe(u"Файл рекордов в порядке, но не удалось удалить служебный файл игры:"_s, error);
-}
-
-QString UnfinishedRewritesMessage(const QStringList &copies)
-{
-    QString message = u"Прошлая запись файла рекордов не была завершена. Его прежнее содержимое сохранено:"_s;
-    for (const QString &copy : copies)
-        message += u"\n"_s + QDir::toNativeSeparators(copy);
-    return message;
+    QStringList parts;
+    if (saved.unsaved == UnsavedFate::Added)
+        parts.append(u"Записи, которые не удалось сохранить раньше, добавлены в файл рекордов."_s);
+    for (const WriterCopy &copy : saved.copies) {
+        if (copy.kind == LogWriter::CopyKind::Trimmed) {
+            parts.append(u"Файл рекордов достиг предельного размера: самые старые записи перенесены в файл\n"_s
+                + QDir::toNativeSeparators(copy.path));
+        } else if (saved.conflict) {
+            parts.append(u"Другая игра изменила те же строки файла рекордов, что и вы. В файл записан ваш "
+                         u"вариант, а вариант файла рекордов сохранён в файле\n"_s
+                + QDir::toNativeSeparators(copy.path));
+        }
+    }
+    return parts.join(u"\n\n"_s);
 }

@@ -3,17 +3,14 @@
 #pragma once
 
 #include "platform/fileerror.h"
+#include "records/recordsfile.h"
 
 #include <QString>
-#include <QStringList>
 
 // What the player is told when the records log cannot be read or written: the file and the reason.
 QString LoadFailureMessage(const FileError &error);
-// A save that failed; `keptCopy`, when not empty, holds the log's content as it was before.
-QString SaveFailureMessage(const FileError &error, const QString &keptCopy = QString());
-// A save that replaced a log that another program or player had changed: where the old content is kept.
-QString KeptCopyMessage(const QString &keptCopy);
-// A note of the append journal that stays in the data folder because it could not be removed.
-QString CleanupFailureMessage(const FileError &error);
-// Rewrites of the log that a game did not finish, each leaving the log's old content in a copy.
-QString UnfinishedRewritesMessage(const QStringList &copies);
+// A save that failed: the file, the reason, and where the records wait (or that they could not be kept).
+QString SaveFailureMessage(const SavedRecords &saved);
+// What a save that succeeded has to tell: records of earlier saves added, a copy that the writer made.
+// Empty when there is nothing to tell.
+QString SaveNotice(const SavedRecords &saved);

@@ -8,7 +8,6 @@
 #include "platform/systemclock.h"
 #include "records/maxlogsize.h"
 #include "records/recordswindowholder.h"
-#include "records/unfinishedrewrites.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -36,9 +35,8 @@ public:
 // The whole of a game's main(). The application is made from the program's name alone, so that Qt's
 // own options on the command line (-reverse, -style, -platform) never reach it, while its environment
 // variables still do; SIGXFSZ is ignored before it, and the accessibility bridge kept on. Then the
-// program's title, desktop file and icon, the real clock, random source and boxes, the windows, and,
-// once they are up, the report of a rewrite of the log that an earlier run did not finish. Returns the
-// status of the event loop.
+// program's title, desktop file and icon, the real clock, random source and boxes and the windows.
+// Returns the status of the event loop.
 template<class Window>
 int RunGame(char *programName, const QString &title, const QString &desktopFileId, QIcon (*icon)())
 {
@@ -59,7 +57,5 @@ int RunGame(char *programName, const QString &title, const QString &desktopFileI
     dialogs.setOwner(&game.window);
     // A name as long as the log may hold is taken whole.
     dialogs.setLongestAnswer(int(MaxLogSize));
-    QMetaObject::invokeMethod(
-        &app, [&dialogs] { ReportUnfinishedRewrites(dialogs); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

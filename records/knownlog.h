@@ -2,27 +2,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/lockedfile.h"
+#include "logwriter/protocol.h"
 
+#include <QByteArray>
 #include <QList>
 
-// What a records window knows of the log that it shows: the file as it was when the window loaded it or
-// last saved to it. A save compares the file with it to find what others wrote since.
-struct KnownLog {
-    // Nothing is known: no load has succeeded yet.
-    bool isKnown() const { return status.size >= 0; }
+#include <optional>
 
-    FileStatus status {FileIdentity(), -1, 0};
-    // Whether the system's clock had passed the file's change time when it was taken: then any later
-    // write of anyone's gives the file another change time, and an unchanged status means an unchanged
-    // file. Otherwise only the content's digest tells.
-    bool changeTimeSettled = false;
-    // A digest of the file's known content, taken piece by piece: the load's bytes, then each append, each
-    // digest over the one before and the piece, so that an append costs only its own bytes. `pieceEnds`
-    // says where each piece ends, so that the digest can be taken again over the file as it is now.
-    quint64 digest = 0;
-    QList<qint64> pieceEnds;
-    // Whether the window's text leaves out the CR LF at the end of the file: after a save, which adds one
-    // CR LF after the window's text; not after a load, which shows every byte.
-    bool textLacksLastLineEnd = false;
+// What a records window knows of the log that it shows: the log as it was when the window loaded it or
+// last saved to it. The writer compares the state with the log before it writes; the line digests are
+// what the merge of an edited box needs of that text, which is not kept a second time.
+struct KnownLog {
+    // Empty: there was no log.
+    std::optional<LogWriter::LogState> state;
+    // One digest per line (LineDigests), and the bytes after the last CR LF: the only part of the text
+    // that an append can change, so that the digests after an append cost only the appended bytes. It is
+    // empty after any save, which ends the log with a CR LF.
+    QList<quint64> lines;
+    QByteArray lastLine;
 };

@@ -2,14 +2,20 @@
 // SPDX-License-Identifier: MIT
 #include "records/recordsfile.h"
 
+#include "logwriter/logdigest.h"
 #include "platform/cp1251.h"
-#include "records/appendjournal.h"
-#include "records/logcopies.h"
-#include "records/logdigest.h"
+#include "platform/plainfile.h"
+#include "records/logmerge.h"
+#include "records/logwriterclient.h"
 #include "records/recordspath.h"
+#include "records/refusedsave.h"
+#include "records/unsavedrecords.h"
 
-#include <chrono>
-#include <ctime>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +23,11 @@ using namespace Qt::StringLiterals;
 namespace
 {
 constexpr QByteArrayView LineEnd = "\r\n";
+// Reads of a log that kept changing while it was read, before the read fails: another game's save lands
+// between two reads only now and then.
+constexpr int ReadTries = 1000;
+// Requests of one save: each round after the first follows an answer that the log had changed.
+constexpr int SaveRounds = 5;
 
 FileError tooLarge(const QString &path)
 {
@@ -25,316 +36,251 @@ FileError tooLarge(const QString &path)
             MaxLogSize / (1024 * 1024))};
 }
 
-// Whether the file's bytes begin with the content that `known` describes.
-bool extendsKnown(QByteArrayView bytes, const KnownLog &known)
-{
-    if (!known.isKnown() || bytes.size() < known.status.size || known.pieceEnds.isEmpty())
-        return false;
-    quint64 digest = 0;
-    qint64 start = 0;
-    for (const qint64 end : known.pieceEnds) {
-        digest = LogDigest(bytes.sliced(start, end - start), digest);
-        start = end;
-    }
-    return digest == known.digest;
-}
-
-// Whether the system's clock has passed the change time: a write of anyone's within the clock's tick of
-// the last one would leave the change time as it is. With `wait`, it waits a moment for the tick to
-// pass, so that the next save may trust the change time and stay a plain append.
-bool settled(qint64 changeTime, bool wait)
-{
-    for (int tries = 0;; ++tries) {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime)
-            return true;
-        if (!wait || tries == 50)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// The log as it is now that it holds `bytes` after what `before` knew: appended to it, or, with an empty
-// `before`, the whole content (a load, a whole write). After a load or a win, the change time is waited
-// for: the next win is then a plain append. A whole write of the player's edits does not wait; a save
-// that follows it then compares the whole file once.
-std::variant<KnownLog, FileError> knownNow(const LockedFile &file, const KnownLog &before, QByteArrayView bytes,
-    bool lacksLastLineEnd, bool waitForClock = true)
-{
-    auto status = file.status();
-    if (auto *error = std::get_if<FileError>(&status))
-        return *error;
-    KnownLog known = before;
-    known.status = std::get<FileStatus>(status);
-    known.changeTimeSettled = settled(known.status.changeTime, waitForClock);
-    known.digest = LogDigest(bytes, before.digest);
-    known.pieceEnds.append(known.status.size);
-    known.textLacksLastLineEnd = lacksLastLineEnd;
-    return known;
-}
-
-// The saved log becomes the window's known log; a failure to tell it is reported unless the save
-// reported one already.
-void know(SavedRecords &saved, KnownLog &known, std::variant<KnownLog, FileError> &&after)
-{
-    if (auto *error = std::get_if<FileError>(&after)) {
-        if (!saved.error)
-            saved.error = *error;
-        return;
-    }
-    known = std::get<KnownLog>(std::move(after));
-}
-
-std::variant<QByteArray, FileError> readWhole(const LockedFile &file, const FileStatus &status)
-{
-    if (status.size > MaxLogSize)
-        return tooLarge(file.filePath());
-    return file.read(0, status.size);
-}
-
-SavedRecords failed(const FileError &error)
-{
-    SavedRecords saved;
-    saved.error = error;
-    return saved;
-}
-
-struct Opened {
-    LockedFile file;
-    FileStatus status;
-    std::optional<FileError> cleanupFailure;
+struct LogNow {
+    QByteArray bytes;
+    LogWriter::LogState state;
 };
 
-// The log locked for a save, with any append that a kill cut short completed first.
-std::variant<Opened, FileError> openForSave(const LockWait &wait)
+bool sameFile(const FileStatus &a, const FileStatus &b)
 {
-    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
-    if (auto *error = std::get_if<FileError>(&opened))
-        return *error;
-    LockedFile &file = std::get<LockedFile>(opened);
-    const AppendJournal::Recovery recovery = AppendJournal::Recover(file);
-    if (recovery.error)
-        return *recovery.error;
-    auto status = file.status();
-    if (auto *error = std::get_if<FileError>(&status))
-        return *error;
-    return Opened {std::move(file), std::get<FileStatus>(status), recovery.cleanupFailure};
+    return a.identity == b.identity && a.size == b.size && a.changeTime == b.changeTime;
 }
 
-struct Written {
-    std::optional<FileError> error;
-    QString keptCopy;
-    // The append's note stays in the data folder, told once.
-    std::optional<FileError> cleanupFailure;
-};
-
-Written appendJournaled(LockedFile &file, const FileStatus &status, QByteArrayView bytes)
+// Every save ends the log with a CR LF. A log that ends otherwise was made so, or is in the middle of an
+// append: the system copies the appended bytes a page at a time, growing the size after each page while
+// the change time stays as the write set it, so that a read between two pages may see a status that does
+// not change while it reads. The status is looked at again a number of times, letting the writer run:
+// an append under way shows.
+std::variant<FileStatus, FileError> settledStatus(const PlainFile &file, const FileStatus &status)
 {
-    const bool noted = AppendJournal::Begin(status, bytes);
-    Written written {file.append(bytes), QString(), std::nullopt};
-    if (noted)
-        written.cleanupFailure = AppendJournal::End(status.identity);
-    return written;
+    for (int looks = 0; looks < 200; ++looks) {
+        std::this_thread::yield();
+        auto now = file.status();
+        if (std::holds_alternative<FileError>(now) || !sameFile(status, std::get<FileStatus>(now)))
+            return now;
+    }
+    return status;
 }
 
-// Writes `content` over the file's current bytes `current`: only the new end when it extends them, by
-// rename where that keeps the file as it is, else in place, guarded by a copy until done. With
-// `keepCopy`, the replaced bytes stay as a copy.
-Written writeWhole(
-    LockedFile &file, const FileStatus &status, const QByteArray &current, const QByteArray &content, bool keepCopy)
+// The log read whole, its status taken before and after: a log that changed meanwhile is read again.
+std::variant<LogNow, FileError> readLog()
 {
-    if (content.startsWith(current))
-        return appendJournaled(file, status, QByteArrayView(content).sliced(current.size()));
-    keepCopy = keepCopy && !current.isEmpty();
-    QString kept;
-    if (file.mayReplace()) {
-        if (keepCopy) {
-            auto copy = LogCopies::Keep(current, false);
-            if (auto *error = std::get_if<FileError>(&copy))
-                return {*error, QString(), std::nullopt};
-            kept = std::get<QString>(copy);
+    for (int tries = 1;; ++tries) {
+        auto opened = PlainFile::open(RecordsPath());
+        if (auto *error = std::get_if<FileError>(&opened))
+            return *error;
+        const PlainFile &file = std::get<PlainFile>(opened);
+        auto before = file.status();
+        if (auto *error = std::get_if<FileError>(&before))
+            return *error;
+        const FileStatus &status = std::get<FileStatus>(before);
+        if (status.size > MaxLogSize)
+            return tooLarge(file.filePath());
+        auto bytes = file.read(0, status.size);
+        if (auto *error = std::get_if<FileError>(&bytes))
+            return *error;
+        auto after = file.status();
+        if (auto *error = std::get_if<FileError>(&after))
+            return *error;
+        QByteArray &read = std::get<QByteArray>(bytes);
+        if (sameFile(status, std::get<FileStatus>(after)) && !read.isEmpty() && !read.endsWith(LineEnd))
+            after = settledStatus(file, status);
+        if (auto *error = std::get_if<FileError>(&after))
+            return *error;
+        if (!sameFile(status, std::get<FileStatus>(after))) {
+            if (tries == ReadTries)
+                return FileError {file.filePath(), u"Файл рекордов всё время меняется другими играми."_s};
+            continue;
         }
-        auto replaced = file.replace(content);
-        if (auto *error = std::get_if<FileError>(&replaced))
-            return {*error, kept, std::nullopt};
-        if (std::get<LockedFile::Replacement>(replaced) == LockedFile::Replacement::Done)
-            return {std::nullopt, kept, std::nullopt};
-        // The folder refused the new file: written in place, and the copy made already is the one named.
+        const LogWriter::LogState state {status.identity.device, status.identity.inode, read.size(),
+            LogWriter::LogDigest(std::string_view(read.constData(), std::size_t(read.size())))};
+        return LogNow {std::move(read), state};
     }
-    auto guard = LogCopies::Keep(current, true);
-    if (auto *error = std::get_if<FileError>(&guard))
-        return {*error, kept, std::nullopt};
-    const QString unfinished = std::get<QString>(guard);
-    if (auto error = file.overwrite(content)) {
-        // The old content back in place; failing that, the guard says where it is.
-        if (file.overwrite(current))
-            return {error, LogCopies::Finish(unfinished, true), std::nullopt};
-        LogCopies::Finish(unfinished, false);
-        return {error, kept, std::nullopt};
-    }
-    const QString guardKept = LogCopies::Finish(unfinished, keepCopy && kept.isEmpty());
-    return {std::nullopt, kept.isEmpty() ? guardKept : kept, std::nullopt};
 }
 
-// Whether the file holds `content` whole after a write that reported a failure: a failure of the
-// last step (a close, the sync of the folder after a rename) may come after the bytes are in place.
-bool holds(const LockedFile &file, QByteArrayView content)
+QByteArray lastLineOf(QByteArrayView bytes)
 {
-    auto status = file.status();
-    if (std::holds_alternative<FileError>(status) || std::get<FileStatus>(status).size != content.size())
-        return false;
-    const qsizetype endSize = std::min<qsizetype>(content.size(), 4096);
-    auto end = file.read(content.size() - endSize, endSize);
-    return std::holds_alternative<QByteArray>(end) && std::get<QByteArray>(end) == content.last(endSize);
+    const qsizetype end = bytes.lastIndexOf(LineEnd);
+    return bytes.sliced(end < 0 ? 0 : end + LineEnd.size()).toByteArray();
 }
 
-// The records of others in a file that extends the known one: the bytes beyond it, as the window's text
-// takes them in where its known text ends. A window whose text leaves out the file's last CR LF gets it
-// back before them, and leaves out the file's last one again.
-QByteArray grownPart(QByteArrayView current, const KnownLog &known)
+KnownLog knownAs(const LogWriter::LogState &state, QByteArrayView bytes)
 {
-    QByteArray grown = current.sliced(known.status.size).toByteArray();
-    if (known.textLacksLastLineEnd) {
-        grown.prepend(LineEnd.data(), LineEnd.size());
-        if (current.endsWith(LineEnd))
-            grown.chop(LineEnd.size());
-    }
-    return grown;
+    return KnownLog {state, LineDigests(bytes), lastLineOf(bytes)};
 }
 
-// The bytes of the window's new records at the end of `current`: each record begins with a CR LF, which
-// stands already at the end of a file that this window saved last.
-QByteArray appendedBytes(const QString &added, bool sharesLastLineEnd)
+// The known log after `appended` went at its end: only the last line and what follows are digested anew.
+void extend(KnownLog &known, const LogWriter::LogState &state, QByteArrayView appended)
 {
-    QByteArray bytes = Cp1251::Encode(added) + LineEnd.toByteArray();
-    if (sharesLastLineEnd && bytes.startsWith(LineEnd) && bytes.size() > LineEnd.size())
+    const QByteArray tail = known.lastLine + appended.toByteArray();
+    known.lines.resize(known.lines.size() - LineDigests(known.lastLine).size());
+    known.lines.append(LineDigests(tail));
+    known.lastLine = lastLineOf(tail);
+    known.state = state;
+}
+
+// The bytes that go at the end of `base` for records that begin with their CR LF: a window that leaves
+// out the log's last CR LF gives the record's back, where the log ends with one.
+QByteArray appended(QByteArrayView records, LastLineEnd lastLineEnd, bool baseEndsWithLineEnd)
+{
+    QByteArray bytes = records.toByteArray() + LineEnd.toByteArray();
+    if (lastLineEnd == LastLineEnd::LeftOut && baseEndsWithLineEnd && bytes.startsWith(LineEnd)
+        && bytes.size() > LineEnd.size())
         bytes.remove(0, LineEnd.size());
     return bytes;
 }
 
-// A window whose player changed nothing: its records go at the end of the file as it is now.
-SavedRecords saveAdded(Opened &log, KnownLog &known, const QString &added)
+QByteArray shownBytes(QByteArrayView content)
 {
-    // When only this window wrote since, the file is as it knows it and nothing of it need be read.
-    const bool untouched = known.isKnown() && known.changeTimeSettled && log.status.identity == known.status.identity
-        && log.status.size == known.status.size && log.status.changeTime == known.status.changeTime;
-    QByteArray current;
-    if (!untouched) {
-        auto read = readWhole(log.file, log.status);
-        if (auto *error = std::get_if<FileError>(&read))
-            return failed(*error);
-        current = std::get<QByteArray>(std::move(read));
-    }
-    const bool sharesLastLineEnd = known.textLacksLastLineEnd && (untouched || current.endsWith(LineEnd));
-    const QByteArray bytes = appendedBytes(added, sharesLastLineEnd);
-    if (log.status.size + bytes.size() > MaxLogSize)
-        return failed(tooLarge(log.file.filePath()));
-    // A failed append is cut back: the file then holds none of the records.
-    const Written written = appendJournaled(log.file, log.status, bytes);
-    SavedRecords saved;
-    saved.error = written.error;
-    saved.cleanupFailure = written.cleanupFailure;
-    saved.written = !written.error;
-    if (!saved.written)
-        return saved;
-    if (untouched) {
-        know(saved, known, knownNow(log.file, known, bytes, true));
-        return saved;
-    }
-    const QByteArray content = current + bytes;
-    if (extendsKnown(current, known))
-        saved.grown = Cp1251::Decode(grownPart(current, known));
-    else
-        saved.reloaded = Cp1251::Decode(QByteArrayView(content).chopped(LineEnd.size()));
-    know(saved, known, knownNow(log.file, KnownLog(), content, true));
-    return saved;
+    return (content.endsWith(LineEnd) ? content.chopped(LineEnd.size()) : content).toByteArray();
 }
 
-// A window whose player changed the text: the whole text, with others' records taken in before its
-// last record; a file changed otherwise is kept as a copy first.
-SavedRecords saveEdited(Opened &log, KnownLog &known, const EditedText &edited)
+LogWriter::Request request(
+    quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation, QByteArrayView bytes)
 {
-    SavedRecords saved;
-    auto read = readWhole(log.file, log.status);
-    if (auto *error = std::get_if<FileError>(&read))
-        return failed(*error);
-    const QByteArray &current = std::get<QByteArray>(read);
-    const bool grown = extendsKnown(current, known);
-    QString whole = edited.whole;
-    if (grown)
-        saved.grown = Cp1251::Decode(grownPart(current, known));
-    if (!saved.grown.isEmpty())
-        whole.insert(std::clamp<qsizetype>(edited.lastRecordAt, 0, whole.size()), saved.grown);
-    const QByteArray content = Cp1251::Encode(whole) + LineEnd.toByteArray();
-    if (content.size() > MaxLogSize)
-        return failed(tooLarge(log.file.filePath()));
-    const Written written = writeWhole(log.file, log.status, current, content, !grown);
-    saved.error = written.error;
-    saved.keptCopy = written.keptCopy;
-    saved.cleanupFailure = written.cleanupFailure;
-    saved.written = !written.error || holds(log.file, content);
-    if (saved.written)
-        know(saved, known, knownNow(log.file, KnownLog(), content, true, false));
-    return saved;
+    return LogWriter::Request {id, known, operation, std::string(bytes.data(), std::size_t(bytes.size()))};
+}
+
+// The box merged with the log now. The final CR LF that all three texts end with is left out, so that the
+// empty line after it cannot be taken for the one line that both sides kept, with the records that both
+// added on either side of it.
+MergedLog merged(const KnownLog &known, QByteArrayView box, QByteArrayView now)
+{
+    if (!box.endsWith(LineEnd) || !now.endsWith(LineEnd) || !known.lastLine.isEmpty() || known.lines.size() < 2)
+        return MergeLog(known.lines, box, now);
+    MergedLog log
+        = MergeLog(known.lines.first(known.lines.size() - 1), box.chopped(LineEnd.size()), now.chopped(LineEnd.size()));
+    log.text += LineEnd;
+    return log;
+}
+
+void takeCopies(SavedRecords &saved, const LogWriter::Answer &answer)
+{
+    QString folder = QFile::decodeName(QByteArray::fromStdString(answer.folder));
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    for (const LogWriter::Copy &copy : answer.copies)
+        saved.copies.append(WriterCopy {copy.kind, folder + QFile::decodeName(QByteArray::fromStdString(copy.name))});
 }
 } // namespace
 
-LoadedRecords LoadRecords(const LockWait &wait)
+LoadedRecords LoadRecords()
 {
     LoadedRecords loaded;
-    const auto failedWith = [&loaded](const FileError &error) {
-        loaded.error = error;
+    auto read = readLog();
+    if (auto *error = std::get_if<FileError>(&read)) {
+        loaded.error = *error;
         return loaded;
-    };
-    auto opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
-    if (auto *error = std::get_if<FileError>(&opened))
-        return failedWith(*error);
-    auto status = std::get<LockedFile>(opened).status();
-    // An append that a kill cut short is completed first, under the exclusive lock; a log that this
-    // player may not write is read as it is.
-    if (auto *known = std::get_if<FileStatus>(&status); known && AppendJournal::Pending(known->identity)) {
-        std::get<LockedFile>(opened).close();
-        auto writable = LockedFile::open(RecordsPath(), LockedFile::Access::Write, wait);
-        if (auto *completing = std::get_if<LockedFile>(&writable)) {
-            loaded.cleanupFailure = AppendJournal::Recover(*completing).cleanupFailure;
-            completing->close();
-        }
-        opened = LockedFile::open(RecordsPath(), LockedFile::Access::Read, wait);
-        if (auto *error = std::get_if<FileError>(&opened))
-            return failedWith(*error);
-        status = std::get<LockedFile>(opened).status();
     }
-    LockedFile &file = std::get<LockedFile>(opened);
-    if (auto *error = std::get_if<FileError>(&status))
-        return failedWith(*error);
-    auto bytes = readWhole(file, std::get<FileStatus>(status));
-    if (auto *error = std::get_if<FileError>(&bytes))
-        return failedWith(*error);
-    auto known = knownNow(file, KnownLog(), std::get<QByteArray>(bytes), false);
-    if (auto *error = std::get_if<FileError>(&known))
-        return failedWith(*error);
-    if (auto error = file.close())
-        return failedWith(*error);
-    loaded.text = Cp1251::Decode(std::get<QByteArray>(bytes));
-    loaded.known = std::get<KnownLog>(std::move(known));
+    const LogNow &log = std::get<LogNow>(read);
+    loaded.known = knownAs(log.state, log.bytes);
+    loaded.bytes = log.bytes;
     return loaded;
 }
 
-SavedRecords SaveRecords(KnownLog &known, const RecordsText &text, const LockWait &wait)
+SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait &wait)
 {
-    auto opened = openForSave(wait);
-    if (auto *error = std::get_if<FileError>(&opened))
-        return failed(*error);
-    Opened &log = std::get<Opened>(opened);
-    SavedRecords saved = text.edited ? saveEdited(log, known, text.edited()) : saveAdded(log, known, text.added);
-    if (!saved.written) {
-        saved.grown.clear();
-        saved.reloaded.reset();
+    SavedRecords saved;
+    const QByteArray unsaved = UnsavedRecords::Take();
+    // The window's whole text as the log would hold it, with the waiting records in place of the ones
+    // that it shows as waiting (another game may have saved those meanwhile).
+    const auto whole = [&] {
+        return QByteArray(text.before() + unsaved + text.records + LineEnd.toByteArray());
+    };
+    const QByteArray records = unsaved + text.records;
+    // Whether the window's text is the log's once the request is carried out.
+    bool windowShowsIt = unsaved == text.shownUnsaved;
+    const quint64 id = QRandomGenerator::system()->generate64();
+
+    std::optional<LogWriter::Request> next;
+    // The log's whole content after the request, when it is in hand (anything but a plain append).
+    QByteArray content;
+    const bool knownEndsWithLineEnd = known.state && known.state->size > 0 && known.lastLine.isEmpty();
+    if (known.state && known.state->size > 0 && windowShowsIt && text.edited == Edited::No) {
+        next = request(
+            id, known.state, LogWriter::Operation::Append, appended(records, text.lastLineEnd, knownEndsWithLineEnd));
+    } else if (known.state && known.state->size > 0 && text.edited == Edited::Yes) {
+        content = whole();
+        next = request(id, known.state, LogWriter::Operation::Whole, content);
     }
-    if (!saved.cleanupFailure)
-        saved.cleanupFailure = log.cleanupFailure;
-    if (auto error = log.file.close(); error && !saved.error)
-        saved.error = *error;
+    // Otherwise the log is read first, as after an answer that it changed.
+    std::optional<LogWriter::LogState> changedTo = known.state;
+    for (int round = 0; round < SaveRounds; ++round) {
+        if (!next) {
+            if (!changedTo || changedTo->size == 0) {
+                // Deleted or emptied while the window was open: written anew with the window's text.
+                content = whole();
+                next = request(id, changedTo, LogWriter::Operation::Whole, content);
+            } else {
+                auto read = readLog();
+                if (auto *error = std::get_if<FileError>(&read)) {
+                    saved.error = *error;
+                    break;
+                }
+                LogNow &now = std::get<LogNow>(read);
+                windowShowsIt = false;
+                if (text.edited == Edited::No) {
+                    const QByteArray bytes = appended(records, text.lastLineEnd, now.bytes.endsWith(LineEnd));
+                    content = now.bytes + bytes;
+                    next = request(id, now.state, LogWriter::Operation::Append, bytes);
+                } else {
+                    MergedLog log = merged(known, whole(), now.bytes);
+                    saved.conflict = log.conflict;
+                    content = std::move(log.text);
+                    next = request(id, now.state, LogWriter::Operation::Whole, content);
+                }
+            }
+        }
+        auto asked = AskLogWriter(*next, wait);
+        if (auto *error = std::get_if<FileError>(&asked)) {
+            saved.error = *error;
+            break;
+        }
+        const LogWriter::Answer &answer = std::get<LogWriter::Answer>(asked);
+        if (answer.outcome == LogWriter::Outcome::Refused) {
+            saved.error = RefusedSave(answer);
+            break;
+        }
+        if (answer.outcome == LogWriter::Outcome::Changed) {
+            changedTo = answer.log;
+            next.reset();
+            continue;
+        }
+        takeCopies(saved, answer);
+        const LogWriter::LogState state = answer.log.value_or(LogWriter::LogState());
+        const bool trimmed = std::any_of(saved.copies.cbegin(), saved.copies.cend(),
+            [](const WriterCopy &copy) { return copy.kind == LogWriter::CopyKind::Trimmed; });
+        if (trimmed) {
+            // The oldest records went to a copy: the log is read again to be shown as it is.
+            auto read = readLog();
+            if (auto *now = std::get_if<LogNow>(&read)) {
+                content = std::move(now->bytes);
+                windowShowsIt = false;
+            }
+            known = knownAs(state, content);
+        } else if (content.isNull()) {
+            extend(known, state, QByteArray::fromStdString(next->bytes));
+        } else {
+            known = knownAs(state, content);
+        }
+        if (!windowShowsIt)
+            saved.shown = LogText {shownBytes(content)};
+        if (!unsaved.isEmpty()) {
+            UnsavedRecords::Added(unsaved);
+            saved.unsaved = UnsavedFate::Added;
+        }
+        return saved;
+    }
+    if (!saved.error)
+        saved.error = FileError {RecordsPath(), u"Файл рекордов всё время меняется другими играми."_s};
+    // Not in the log: the records wait for the next save, of this game or the other.
+    if (text.records.isEmpty())
+        return saved;
+    if (auto error = UnsavedRecords::Keep(text.records)) {
+        saved.unsaved = UnsavedFate::Lost;
+        saved.unsavedError = *error;
+    } else {
+        saved.unsaved = UnsavedFate::Kept;
+    }
     return saved;
 }

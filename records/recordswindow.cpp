@@ -31,6 +31,7 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->viewport()->installEventFilter(this);
     if (!settings.editable)
         m_text1->setReadOnly(true);
+    connect(m_text1, &TextView::contentsChanged, this, &RecordsWindow::follow);
 }
 
 template<typename Change>
@@ -42,33 +43,45 @@ void RecordsWindow::change(Change &&apply)
     m_text1->setModified(modified);
 }
 
-bool RecordsWindow::edited() const
+QByteArray RecordsWindow::bytes(qsizetype from, qsizetype to) const
 {
-    return m_text1->isModified();
+    return m_text1->bytes(from, to);
 }
 
-void RecordsWindow::knowTextAsSaved()
+void RecordsWindow::follow(qsizetype position, qsizetype removed, qsizetype inserted)
 {
+    const auto shifted = [&](qsizetype &at) {
+        if (position >= at)
+            return;
+        // A change across the position: what was put in there counts as before it.
+        at = position + removed <= at ? at + inserted - removed : position + inserted;
+    };
+    shifted(m_knownEnd);
+    shifted(m_recordsStart);
+}
+
+void RecordsWindow::knowTextAsSaved(LastLineEnd lastLineEnd)
+{
+    m_lastLineEnd = lastLineEnd;
+    // Records appended at the end go after both positions.
     m_knownEnd = m_text1->byteCount();
-    m_lastRecordStart = m_knownEnd;
+    m_recordsStart = m_knownEnd;
     m_text1->setModified(false);
 }
 
 void RecordsWindow::load(LoadedRecords loaded)
 {
-    change([&] { m_text1->setText(loaded.text); });
-    m_known = loaded.known;
-    knowTextAsSaved();
+    change([&] { m_text1->setBytes(loaded.bytes); });
+    m_known = std::move(loaded.known);
+    knowTextAsSaved(LastLineEnd::Shown);
 }
 
 void RecordsWindow::appendRecord(const QString &line)
 {
-    change([&] {
-        m_lastRecordStart = m_text1->byteCount();
-        m_text1->appendText(line);
-    });
+    const qsizetype start = m_text1->byteCount();
+    change([&] { m_text1->appendText(line); });
     // A record starts with its line end; the caret goes after it, to the record's first character.
-    m_recordCaret = m_lastRecordStart + (line.startsWith(u"\r\n"_s) ? 2 : 0);
+    m_recordCaret = start + (line.startsWith(u"\r\n"_s) ? 2 : 0);
 }
 
 void RecordsWindow::showActive()
@@ -105,28 +118,35 @@ void RecordsWindow::showEnd()
 
 SavedRecords RecordsWindow::save(const LockWait &wait)
 {
-    RecordsText text;
-    if (edited()) {
-        text.edited = [this] {
-            return EditedText {m_text1->text(), m_lastRecordStart};
-        };
-    } else {
-        text.added = m_text1->text(m_knownEnd, m_text1->byteCount());
-    }
+    const qsizetype knownEnd = m_knownEnd;
+    const qsizetype recordsStart = m_recordsStart;
+    const qsizetype end = m_text1->byteCount();
+    WindowText text;
+    text.edited = m_text1->isModified() ? Edited::Yes : Edited::No;
+    text.lastLineEnd = m_lastLineEnd;
+    text.records = bytes(recordsStart, end);
+    text.shownUnsaved = bytes(knownEnd, recordsStart);
+    text.before = [this, knownEnd] {
+        return bytes(0, knownEnd);
+    };
 
     m_saving = true;
     SavedRecords saved = SaveRecords(m_known, text, wait);
     m_saving = false;
-    if (!saved.written)
+    if (saved.error) {
+        // Kept in the unsaved file: the next save takes them from there.
+        if (saved.unsaved == UnsavedFate::Kept)
+            m_recordsStart = end;
         return saved;
-    if (saved.reloaded) {
-        change([&] { m_text1->setText(*saved.reloaded); });
-        showEnd();
-    } else if (!saved.grown.isEmpty()) {
-        change([&] { m_text1->insertText(edited() ? m_lastRecordStart : m_knownEnd, saved.grown); });
+    }
+    if (const auto *log = std::get_if<LogText>(&saved.shown)) {
+        // The caret stays at the start of the record, which ends the log as it ends the box.
+        const qsizetype fromEnd = m_text1->byteCount() - m_text1->caretPosition();
+        change([&] { m_text1->setBytes(log->bytes); });
+        m_text1->setCaretPosition(std::max<qsizetype>(0, m_text1->byteCount() - fromEnd));
         showEnd();
     }
-    knowTextAsSaved();
+    knowTextAsSaved(LastLineEnd::LeftOut);
     return saved;
 }
 

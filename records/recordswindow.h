@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/lockedfile.h"
+#include "platform/lockwait.h"
 #include "records/knownlog.h"
 #include "records/recordsfile.h"
 #include "records/recordswindowsettings.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,10 +18,10 @@ class TextView;
 // Form2: the records log in one scrollable text box, Text1. A tool window of its own, destroyed with
 // its text when the player closes it, by its close button or by Escape.
 //
-// It knows where in its text the part that the log held when it was loaded or last saved ends, and
-// whether the player has changed the text since (the box's modified flag, which only the player's
-// edits set), so that a save of a new record hands over only the record, and takes in what others
-// wrote to the log meanwhile.
+// It knows where in its text the part that the log held when it was loaded or last saved ends, where
+// the records that no save has kept yet begin, and whether the player has changed the text since (the
+// box's modified flag, which only the player's edits set), so that a save of a new record hands over
+// only the record, and takes in what others wrote to the log meanwhile.
 class RecordsWindow : public QWidget
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
     // Closed by the player: Qt destroys the window a moment later, but it is gone already.
     bool closed() const { return m_closed; }
 
-    // Load: the log's text, which moves no caret and scrolls nothing.
+    // Load: the log's bytes, which move no caret and scroll nothing.
     void load(LoadedRecords loaded);
 
     // A record at the end of the text. The player's undo history starts after it.
@@ -53,8 +54,8 @@ public:
     void showEnd();
 
     // Stores the new records in the log (the whole text, when the player has changed it), then shows what
-    // the log holds: what others added goes in at the end of the known text (before the last record, when
-    // the player has changed the text). The window cannot be closed while the save waits for the lock.
+    // the log holds. Records whose save failed stay in view, kept in the unsaved file for the next save.
+    // The window cannot be closed while the save waits for the writer.
     SavedRecords save(const LockWait &wait);
 
 protected:
@@ -68,9 +69,13 @@ private:
     // it was, and the player's undo history starts after it.
     template<typename Change>
     void change(Change &&apply);
-    bool edited() const;
+    // The box's content from one position to another, as the log holds it.
+    QByteArray bytes(qsizetype from, qsizetype to) const;
     // The text as the log now holds it: the player's edits, if any, are part of it.
-    void knowTextAsSaved();
+    void knowTextAsSaved(LastLineEnd lastLineEnd);
+    // Moves the two positions below with a change of the box's bytes, as the player's edits before them
+    // shift them; bytes put in at a position go after it.
+    void follow(qsizetype position, qsizetype removed, qsizetype inserted);
 
     TextView *m_text1;
     bool m_closed = false;
@@ -78,9 +83,11 @@ private:
     // The game's window, while the keys are meant for it.
     QPointer<QWidget> m_keysToGame;
     KnownLog m_known;
-    // Where in the text the known text ends, and where the last record starts.
+    LastLineEnd m_lastLineEnd = LastLineEnd::Shown;
+    // Where in the box the known text ends, and where the records that no save kept begin: after those
+    // that the unsaved file keeps.
     qsizetype m_knownEnd = 0;
-    qsizetype m_lastRecordStart = 0;
-    // Where the caret goes at the next showEnd(): the start of the line of the record just appended.
+    qsizetype m_recordsStart = 0;
+    // Where the caret goes at the next showEnd(): the start of the record just appended.
     std::optional<qsizetype> m_recordCaret;
 };

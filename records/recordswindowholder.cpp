@@ -34,8 +34,6 @@ RecordsWindow *RecordsWindowHolder::obtain()
         const BusyCursor busy;
         loaded = LoadRecords();
     }
-    if (loaded.cleanupFailure)
-        m_dialogs.ShowMessage(CleanupFailureMessage(*loaded.cleanupFailure));
     if (loaded.error) {
         m_dialogs.ShowMessage(LoadFailureMessage(*loaded.error));
         return nullptr;

@@ -84,6 +84,9 @@ class Session:
         open(os.path.join(self.app, "rek", "rek.log"), "wb").close()
         for program in programs:
             shutil.copy2(program, self.app)
+        # The log's writer, built beside the games, writes the log for them.
+        writer = os.path.join(os.path.dirname(programs[0]), "rek-writer")
+        shutil.copy2(writer, self.app)
         self.env = {
             "HOME": self.home,
             "XDG_RUNTIME_DIR": self.runtime,

@@ -39,6 +39,12 @@ for game in vorlek tessmir; do
     wait "$pid" || true
 done
 
+# Guards a refused record that is dropped: both games kept their records in the player's data folder
+# for the next save. They go out of the way, so that the win below shows the limit alone.
+kept="$E2E_TMP/home-self/.local/share/tessmir-vorlek/unsaved.log"
+[ "$(grep -c "$(printf '\r')" "$kept")" -eq 2 ] || fail "the refused records are not kept in $kept"
+rm "$kept"
+
 # Guards a refusal above for another reason than the limit: with room for the record, the save goes in.
 note "vorlek under a limit that leaves room for the record"
 start_program prlimit --fsize=$((limit + 4096)) -- "$app/vorlek"

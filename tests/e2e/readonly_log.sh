@@ -48,5 +48,6 @@ same_bytes "$app/rek/rek.log" "$E2E_TMP/expected.log" || fail "the read-only log
 press "$main" tessmir.new
 tessmir_move "$main" $(neighbour "${won#* }" row)
 
-# Guards a save that leaves a half-written file of its own beside the log.
-[ "$(ls -A "$app/rek")" = rek.log ] || fail "rek/ holds more than the log: $(ls -A "$app/rek")"
+# Guards a save that leaves a half-written file of its own beside the log: only the writer's lock may
+# stand beside it.
+[ "$(ls -A "$app/rek" | grep -vx rek.lock)" = rek.log ] || fail "rek/ holds more than the log: $(ls -A "$app/rek")"

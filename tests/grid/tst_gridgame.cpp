@@ -180,9 +180,9 @@ void tst_GridGame::moves()
         const int draws = random.draws;
         walk(game, route);
         QCOMPARE(cursor(game), place);
-        QCOMPARE(game.CursorRow(), row);
-        QCOMPARE(game.CursorColumn(), column);
-        QCOMPARE(game.CursorCell(), cell);
+        QCOMPARE(game.cursorRow(), row);
+        QCOMPARE(game.cursorColumn(), column);
+        QCOMPARE(game.cursorCell(), cell);
         QCOMPARE(GridGame::cellPlace(cell), place);
         QVERIFY(game.AttemptsText().isEmpty());
         QCOMPARE(game.HiddenCell(), hidden);

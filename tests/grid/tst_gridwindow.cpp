@@ -823,7 +823,7 @@ void TestGridWindow::winOutcomes_data()
     const QByteArray log = "\r\n old record\r\n";
     const QByteArray none = "<unreadable>";
     QTest::newRow("saved") << TempAppFolder::Log::Present << QString() << true << log + RecordBytes(Igrok(), "1", 7);
-    QTest::newRow("save refused: read-only log") << TempAppFolder::Log::Present << u"read-only log"_s << true << log;
+    QTest::newRow("save refused: no writer") << TempAppFolder::Log::Present << u"no writer"_s << true << log;
     QTest::newRow("save refused: rek removed at the prompt")
         << TempAppFolder::Log::Present << u"rek removed"_s << true << none;
     QTest::newRow("no record: no log file") << TempAppFolder::Log::NoFile << QString() << false << none;
@@ -842,8 +842,8 @@ void TestGridWindow::winOutcomes()
     QFETCH(QByteArray, logAfter);
 
     Tessmir game({ScriptedRandom::fractionFor(7)}, "\r\n old record\r\n", kind);
-    if (refusal == u"read-only log")
-        QVERIFY(QFile::setPermissions(game.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (refusal == u"no writer")
+        QVERIFY(QFile::remove(game.folder.path() + u"/rek-writer"_s));
     if (refusal == u"rek removed")
         game.dialogs.onPrompt = [&game](const QString &) {
             QDir(game.folder.path() + u"/rek"_s).removeRecursively();

@@ -575,12 +575,12 @@ void TestNumberWindow::okStaysDisabledAfterAWin()
 void TestNumberWindow::logFailureEndsTheGuess_data()
 {
     QTest::addColumn<TempAppFolder::Log>("kind");
-    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("noWriter");
     QTest::addColumn<bool>("prompted");
 
     QTest::newRow("no log file") << TempAppFolder::Log::NoFile << false << false;
     QTest::newRow("no rek folder") << TempAppFolder::Log::NoFolder << false << false;
-    QTest::newRow("read-only log") << TempAppFolder::Log::Present << true << true;
+    QTest::newRow("no writer") << TempAppFolder::Log::Present << true << true;
 }
 
 void TestNumberWindow::logFailureEndsTheGuess()
@@ -588,11 +588,11 @@ void TestNumberWindow::logFailureEndsTheGuess()
     // Guards against a guess that goes on after a failed records entry: the input box emptied, the
     // counter raised or the caret moved although the record was not made.
     QFETCH(TempAppFolder::Log, kind);
-    QFETCH(bool, readOnly);
+    QFETCH(bool, noWriter);
     QFETCH(bool, prompted);
     Vorlek vorlek({1234}, QByteArray("old"), kind);
-    if (readOnly)
-        QVERIFY(QFile::setPermissions(vorlek.folder.logPath(), QFile::ReadOwner | QFile::ReadGroup));
+    if (noWriter)
+        QVERIFY(QFile::remove(vorlek.folder.path() + u"/rek-writer"_s));
     vorlek.dialogs.answers = QStringList {u"Вася"_s};
 
     vorlek.guess(u"1234"_s);

@@ -107,14 +107,12 @@ for program in tessmir vorlek rek-writer; do
     binary="$root/usr/lib/games/tessmir-vorlek/$program"
     ! readelf -d "$binary" | grep -E 'RPATH|RUNPATH' || fail "$program carries a library path"
     ! readelf -S "$binary" | grep -q '\.symtab' || fail "$program is not stripped"
-    # What lintian does not see: the stack protector, and the fortified functions, whose tag the
-    # overrides silence because of the calls that cannot be checked (packaging/debian/lintian-overrides).
+    # What lintian does not see: the stack protector.
     symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
     grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
-    # The writer makes no call that can be checked: it reads only into buffers of a size known at run
-    # time, or proven in range (packaging/debian/lintian-overrides); it is built as the games are.
-    [ "$program" = rek-writer ] || grep -Ev '^__stack_chk_fail$' <<<"$symbols" | grep -Eq '^__[a-z0-9_]+_(chk|2)$' \
-        || fail "$program calls no fortified function: built without _FORTIFY_SOURCE"
+    # The fortified functions do not show here: no program makes a call that can be checked (the writer,
+    # and the games, which no longer write the log, read only into buffers of a size known at run time),
+    # so that _FORTIFY_SOURCE leaves no trace in the symbols; the flags are the build's.
 done
 
 # Guards desktop entries that the desktop would refuse or that start nothing on the path, and metadata

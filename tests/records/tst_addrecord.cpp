@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/announcer.h"
 #include "platform/cp1251.h"
-#include "platform/lockedfile.h"
 #include "platform/systemreason.h"
 #include "platform/textview.h"
 #include "records/addrecord.h"
@@ -10,6 +9,7 @@
 #include "records/recordline.h"
 #include "records/recordswindow.h"
 #include "records/recordswindowholder.h"
+#include "records/unsavedrecords.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/filecontent.h"
 #include "tests/support/form2windows.h"
@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -29,6 +30,11 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +85,7 @@ private Q_SLOTS:
     void failedLoadEndsBeforeThePrompt();
     void failedSaveLeavesTheRecordShown_data();
     void failedSaveLeavesTheRecordShown();
+    void unsavedRecordGoesInWithTheOtherProgramsWin();
     void deletedFileIsCreatedAnew();
     void twoProgramsKeepEveryRecord_data();
     void twoProgramsKeepEveryRecord();
@@ -91,7 +98,8 @@ private Q_SLOTS:
     void askedForAfterAWinItTakesTheKeys();
     void recordIsSaidOnceTheSaveEnds_data();
     void recordIsSaidOnceTheSaveEnds();
-    void editedBoxKeepsADeepChangeAsACopy();
+    void editedBoxKeepsADeepChange();
+    void sameLineEditedTwiceKeepsTheLogsVersion();
 };
 
 void TestAddRecord::cleanup()
@@ -125,7 +133,7 @@ void TestAddRecord::firstWinReadsBeforeAskingAndShowsAfter()
     QCOMPARE(program.dialogs.prompts, QStringList {Prompt});
     // The file changed while the name was asked: the record goes at the end of the file as it is now,
     // and nothing needs to be kept or told.
-    QCOMPARE(TempAppFolder::copies(), QStringList());
+    QCOMPARE(folder.copies(), QStringList());
     QCOMPARE(program.dialogs.messages, QStringList());
     QVERIFY(existedHidden);
     QCOMPARE(textDuringPrompt, Cp1251::Decode(old));
@@ -157,7 +165,7 @@ void TestAddRecord::openWindowIsNotReadAgain()
     const QString line = RecordLine(QString(), u"0"_s, NumberLabel, 10000);
     QCOMPARE(folder.logBytes(), "changed by the other program" + Bytes(line) + "\r\n");
     QCOMPARE(window->Text1()->text(), u"changed by the other program"_s + line);
-    QCOMPARE(TempAppFolder::copies(), QStringList());
+    QCOMPARE(folder.copies(), QStringList());
 }
 
 void TestAddRecord::growth_data()
@@ -332,23 +340,26 @@ void TestAddRecord::failedSaveLeavesTheRecordShown_data()
 {
     QTest::addColumn<bool>("removeFolder");
 
-    QTest::newRow("read-only file") << false;
+    QTest::newRow("named pipe for the log") << false;
     QTest::newRow("rek folder removed while open") << true;
 }
 
 void TestAddRecord::failedSaveLeavesTheRecordShown()
 {
-    // Guards against a failed save kept silent, reported as success, or undoing steps 3 to 5.
+    // Guards against a failed save kept silent, reported as success, undoing steps 3 to 5, or a message
+    // that does not say where the record waits.
     QFETCH(bool, removeFolder);
 
     const QByteArray old = Bytes(u"\r\n Имя: old"_s);
     const TempAppFolder folder(old);
     StandInProgram program;
     QVERIFY(program.holder.obtain());
-    if (removeFolder)
+    if (removeFolder) {
         QVERIFY(QDir(folder.path() + u"/rek"_s).removeRecursively());
-    else
-        QVERIFY(QFile::setPermissions(folder.logPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QFile::remove(folder.logPath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.logPath()).constData(), 0666), 0);
+    }
     program.dialogs.answers = QStringList {u"Игрок"_s};
 
     QVERIFY(!program.win(u"7"_s, 12));
@@ -362,30 +373,64 @@ void TestAddRecord::failedSaveLeavesTheRecordShown()
     QCOMPARE(program.dialogs.events.size(), 2);
     QVERIFY(program.dialogs.events.at(0).startsWith(u"prompt:"_s));
     QVERIFY(program.dialogs.events.at(1).startsWith(u"message:"_s));
-    const QString named = removeFolder ? folder.path() + u"/rek"_s : folder.logPath();
-    QVERIFY2(program.dialogs.messages.first().contains(QDir::toNativeSeparators(named) + u"\n"_s),
-        qPrintable(program.dialogs.messages.first()));
-    if (removeFolder) {
+    const QString message = program.dialogs.messages.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(folder.logPath()) + u"\n"_s), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(UnsavedRecords::Path())), qPrintable(message));
+    QCOMPARE(TempAppFolder::unsavedBytes(), Bytes(line));
+    if (removeFolder)
         QVERIFY(!QDir(folder.path()).exists(u"rek"_s));
-    } else {
-        QVERIFY(program.dialogs.messages.first().contains(SystemReason(EACCES)));
-        QCOMPARE(folder.logBytes(), old);
-    }
+    else
+        QVERIFY(message.contains(NotPlainFileReason()));
+}
+
+void TestAddRecord::unsavedRecordGoesInWithTheOtherProgramsWin()
+{
+    // Guards against a record that stays only in the box of a game whose save failed, and is lost when
+    // the player closes it: the other game's next win adds it, before its own, and both players are told.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
+    StandInProgram tessmir(EditableRecords);
+    StandInProgram vorlek(ReadOnlyRecords);
+    QVERIFY(tessmir.holder.obtain());
+    QVERIFY(vorlek.holder.obtain());
+    const QString writer = folder.path() + u"/rek-writer"_s;
+    QVERIFY(QFile::rename(writer, writer + u".aside"_s));
+    tessmir.dialogs.answers = QStringList {u"t"_s};
+    QVERIFY(!tessmir.win(u"1"_s, 2));
+    QVERIFY(tessmir.dialogs.messages.first().contains(u"при следующей записи"_s));
+    QVERIFY(CloseByPlayer(tessmir.holder.existing()));
+    QVERIFY(QFile::rename(writer + u".aside"_s, writer));
+
+    vorlek.dialogs.answers = QStringList {u"v"_s};
+    QVERIFY(vorlek.win(u"3"_s, 40, NumberLabel));
+    const QString tRecord = RecordLine(u"t"_s, u"1"_s, SquareLabel, 2);
+    const QString vRecord = RecordLine(u"v"_s, u"3"_s, NumberLabel, 40);
+    const QString expected = u"\r\n Имя: a\r\n"_s + tRecord + vRecord;
+    QCOMPARE(Cp1251::Decode(folder.logBytes()), expected + u"\r\n"_s);
+    QCOMPARE(vorlek.holder.existing()->Text1()->text(), expected);
+    QCOMPARE(vorlek.dialogs.messages.size(), 1);
+    QVERIFY(vorlek.dialogs.messages.first().contains(u"добавлены"_s));
+    QVERIFY(!QFile::exists(UnsavedRecords::Path()));
 }
 
 void TestAddRecord::deletedFileIsCreatedAnew()
 {
-    // Guards against a save that needs the old file, or brings back what someone deleted: the open
-    // window's new record is the new log, and the window shows it.
-    const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
-    StandInProgram program;
-    QVERIFY(program.holder.show());
-    QVERIFY(QFile::remove(folder.logPath()));
+    // Guards against a save that needs the old file, or that leaves only the new record in a log that was
+    // deleted or emptied while the window was open: the window's text and its record are the new log.
+    for (const bool emptied : {false, true}) {
+        const TempAppFolder folder(Bytes(u"\r\n Имя: a"_s));
+        StandInProgram program;
+        QVERIFY(program.holder.show());
+        if (emptied)
+            folder.writeLog(QByteArray());
+        else
+            QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(program.win(u"1"_s, 2));
-    const QString line = RecordLine(QString(), u"1"_s, SquareLabel, 2);
-    QCOMPARE(folder.logBytes(), Bytes(line + u"\r\n"_s));
-    QCOMPARE(program.holder.existing()->Text1()->text(), line);
+        QVERIFY(program.win(u"1"_s, 2));
+        const QString text = u"\r\n Имя: a"_s + RecordLine(QString(), u"1"_s, SquareLabel, 2);
+        QCOMPARE(folder.logBytes(), Bytes(text + u"\r\n"_s));
+        QCOMPARE(program.holder.existing()->Text1()->text(), text);
+        QVERIFY(CloseByPlayer(program.holder.existing()));
+    }
 }
 
 void TestAddRecord::twoProgramsKeepEveryRecord_data()
@@ -424,7 +469,7 @@ void TestAddRecord::twoProgramsKeepEveryRecord()
     }
     QVERIFY(first.dialogs.messages.isEmpty());
     QVERIFY(second.dialogs.messages.isEmpty());
-    QVERIFY(TempAppFolder::copies().isEmpty());
+    QVERIFY(folder.copies().isEmpty());
 
     // The old log whole, then all six records in the order they were won, each once. Each window's first
     // record follows an empty line, as after any load; the rest follow each other line by line.
@@ -503,16 +548,20 @@ void TestAddRecord::undoStartsAtTheLastRecord()
 
 void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
 {
-    // Guards against a save that waits for ever while another program holds the log, lets the player close
-    // the records window with its record meanwhile, reports nothing, or loses the record at the next win.
+    // Guards against a save that waits for ever while another program holds the log's lock, lets the
+    // player close the records window with its record meanwhile, reports nothing, or loses the record at
+    // the next win.
     const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
     StandInProgram program(ReadOnlyRecords);
     QVERIFY(program.holder.show());
     RecordsWindow *window = program.holder.existing();
     const QString first = RecordLine(u"b"_s, u"1"_s, NumberLabel, 10);
     {
-        auto other = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
-        QVERIFY(std::holds_alternative<LockedFile>(other));
+        const int lock = ::open(
+            QFile::encodeName(folder.path() + u"/rek/rek.lock"_s).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        const auto release = qScopeGuard([lock] { ::close(lock); });
         bool closedWhileWaiting = true;
         // The first event that the save lets through while it waits for the lock.
         QTimer::singleShot(0, window, [&] { closedWhileWaiting = window->close(); });
@@ -520,8 +569,7 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
         QVERIFY(!program.win(u"1"_s, 10, NumberLabel));
         QVERIFY(!closedWhileWaiting);
         QCOMPARE(program.dialogs.messages.size(), 1);
-        QVERIFY2(program.dialogs.messages.first().contains(SystemReason(EWOULDBLOCK)),
-            qPrintable(program.dialogs.messages.first()));
+        QVERIFY2(program.dialogs.messages.first().contains(u"занят"_s), qPrintable(program.dialogs.messages.first()));
         QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a\r\n"_s));
     }
     QCOMPARE(program.holder.existing(), window);
@@ -529,7 +577,8 @@ void TestAddRecord::busyLogKeepsTheRecordForTheNextWin()
     QVERIFY(program.win(u"2"_s, 20, NumberLabel));
     const QString second = RecordLine(u"c"_s, u"2"_s, NumberLabel, 20);
     QCOMPARE(folder.logBytes(), Bytes(u"\r\n Имя: a\r\n"_s + first + second + u"\r\n"_s));
-    QCOMPARE(program.dialogs.messages.size(), 1);
+    QCOMPARE(program.holder.existing()->Text1()->text(), u"\r\n Имя: a\r\n"_s + first + second);
+    QCOMPARE(program.dialogs.messages.size(), 2);
 }
 
 void TestAddRecord::newRecordIsInView_data()
@@ -683,15 +732,19 @@ void TestAddRecord::recordIsSaidOnceTheSaveEnds()
     announcer->announce(found);
     QVERIFY(program.holder.obtain());
 
-    std::optional<std::variant<LockedFile, FileError>> other
-        = LockedFile::open(folder.logPath(), LockedFile::Access::Write, LockWait());
-    QVERIFY(std::holds_alternative<LockedFile>(*other));
+    // Another program's save holds the writer's lock.
+    const QByteArray lockPath = QFile::encodeName(QFileInfo(folder.logPath()).path() + u"/rek.lock"_s);
+    int other = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX), 0);
     QString heardWhileWaiting;
-    // The first event that the save lets through while it waits for the lock.
+    // The first event that the save lets through while it waits for the writer.
     QTimer::singleShot(0, &game, [&] {
         heardWhileWaiting = said();
-        if (released)
-            other.reset();
+        if (released) {
+            ::close(other);
+            other = -1;
+        }
     });
     QString heardAtBox;
     program.dialogs.onMessage = [&](const QString &) {
@@ -710,15 +763,16 @@ void TestAddRecord::recordIsSaidOnceTheSaveEnds()
         QCOMPARE(program.dialogs.messages.size(), 1);
         QCOMPARE(heardAtBox, found);
         QVERIFY2(said().startsWith(u"Рекорд не записан в файл рекордов: "_s) && said().endsWith(u". "_s + record)
-                && said().contains(SystemReason(EWOULDBLOCK)),
+                && said().contains(u"Файл рекордов занят другой игрой"_s),
             qPrintable(said()));
     }
+    if (other >= 0)
+        ::close(other);
 }
 
-void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
+void TestAddRecord::editedBoxKeepsADeepChange()
 {
-    // Guards against an edited box written over a change that keeps the log's size, far from its end,
-    // with no copy kept and nothing told.
+    // Guards against an edited box written over a change that keeps the log's size, far from its end.
     QByteArray old;
     for (int n = 0; n < 200; ++n)
         old += Bytes(RecordLine(u"Игрок %1"_s.arg(n), u"1"_s, SquareLabel, 1));
@@ -736,11 +790,37 @@ void TestAddRecord::editedBoxKeepsADeepChangeAsACopy()
     }
     program.dialogs.answers = QStringList {u"e"_s};
     QVERIFY(program.win(u"2"_s, 4));
-    const QStringList copies = TempAppFolder::copies();
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(ContentOf(copies.first()), changed);
-    QCOMPARE(program.dialogs.messages, QStringList {KeptCopyMessage(copies.first())});
-    QCOMPARE(folder.logBytes(), old + "!" + Bytes(RecordLine(u"e"_s, u"2"_s, SquareLabel, 4)) + "\r\n");
+    QCOMPARE(folder.logBytes(), changed + "!" + Bytes(RecordLine(u"e"_s, u"2"_s, SquareLabel, 4)) + "\r\n");
+    QCOMPARE(program.dialogs.messages, QStringList());
+}
+
+void TestAddRecord::sameLineEditedTwiceKeepsTheLogsVersion()
+{
+    // Guards against an edited box written over another player's change of the same line with nothing
+    // kept and nothing told: the player's version goes in, the log's is in a copy that the message names.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n Имя: b\r\n"_s));
+    StandInProgram first(EditableRecords);
+    StandInProgram second(EditableRecords);
+    for (StandInProgram *program : {&first, &second}) {
+        TextView *box = ShownBoxAtItsEnd(*program);
+        QVERIFY(box);
+        box->setCaretPosition(0);
+        QTest::keyClicks(box, program == &first ? u"1"_s : u"2"_s);
+    }
+    first.dialogs.answers = QStringList {u"x"_s};
+    QVERIFY(first.win(u"1"_s, 1));
+    const QByteArray logsVersion = folder.logBytes();
+    second.dialogs.answers = QStringList {u"y"_s};
+    QVERIFY(second.win(u"2"_s, 2));
+
+    QVERIFY(folder.logBytes().startsWith("2\r\n"));
+    QVERIFY(folder.logBytes().contains(Bytes(RecordLine(u"x"_s, u"1"_s, SquareLabel, 1))));
+    QCOMPARE(second.dialogs.messages.size(), 1);
+    const QStringList copies = folder.copies();
+    QVERIFY(!copies.isEmpty());
+    QVERIFY2(second.dialogs.messages.first().contains(QDir::toNativeSeparators(copies.last())),
+        qPrintable(second.dialogs.messages.first()));
+    QCOMPARE(ContentOf(copies.last()), logsVersion);
 }
 
 QTEST_MAIN(TestAddRecord)

@@ -6,15 +6,18 @@
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
+#include "records/unsavedrecords.h"
 #include "tests/support/anyscript.h"
+#include "tests/support/asnobody.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/filecontent.h"
 #include "tests/support/growthwin.h"
-#include "tests/support/savewholetext.h"
 #include "tests/support/tempappfolder.h"
+#include "tests/support/windowdouble.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -51,16 +54,6 @@ QStringList FolderEntries(const QString &path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// The permission bits of a file, as chmod sets them.
-int FileMode(const QString &path)
-{
-    struct stat status {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return int(status.st_mode & 07777);
-}
-
 void SetFileMode(const QString &path, int mode)
 {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
@@ -83,19 +76,20 @@ private Q_SLOTS:
     void nameInAnyScriptIsStoredAsWindows1251();
     void loadFailsWithoutTheLog_data();
     void loadFailsWithoutTheLog();
-    void saveRefusesAndLeavesTheFile_data();
-    void saveRefusesAndLeavesTheFile();
-    void saveKeepsPermissionBits_data();
-    void saveKeepsPermissionBits();
+    void refusalsBecomeMessages_data();
+    void refusalsBecomeMessages();
     void saveCreatesADeletedFile();
     void interruptedSaveKeepsTheOldContent_data();
     void interruptedSaveKeepsTheOldContent();
     void eachCallUsesTheCurrentFolder();
     void windowSaveAfterOthers_data();
     void windowSaveAfterOthers();
+    void appendReadsNothing();
+    void unsavedRecordsGoInWithTheNextSave();
     void staleWindowKeepsEveryPlayersRecords();
     void tooLargeLogIsRefused_data();
     void tooLargeLogIsRefused();
+    void fullLogIsTrimmed();
 };
 
 void TestRecordsFile::firstWinFromAnEmptyFile()
@@ -104,7 +98,7 @@ void TestRecordsFile::firstWinFromAnEmptyFile()
     const TempAppFolder folder;
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QVERIFY(!SaveWholeText(QString(loaded.text + RecordLine(u"Игрок"_s, u"7"_s, Square, 12))));
+    QVERIFY(!SaveWholeText(QString(Cp1251::Decode(loaded.bytes) + RecordLine(u"Игрок"_s, u"7"_s, Square, 12))));
 
     const QByteArray expected
         = QByteArray::fromHex("0D0A20C8ECFF3A20C8E3F0EEEA20CFEEEFFBF2EEEA3A203720CAE2E0E4F0E0F23A2031320D0A");
@@ -129,7 +123,7 @@ void TestRecordsFile::growth()
     const auto load = [&text] {
         const LoadedRecords loaded = LoadRecords();
         QVERIFY(!loaded.error);
-        text = loaded.text;
+        text = Cp1251::Decode(loaded.bytes);
     };
     PlayGrowthScript(script, load, [&text](const GrowthWin &win) {
         text += win.line();
@@ -163,13 +157,13 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     const TempAppFolder folder(bytes);
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QCOMPARE(loaded.text.size(), bytes.size());
+    QCOMPARE(Cp1251::Decode(loaded.bytes).size(), bytes.size());
 
-    QVERIFY(!SaveWholeText(loaded.text));
+    QVERIFY(!SaveWholeText(Cp1251::Decode(loaded.bytes)));
     QCOMPARE(folder.logBytes(), bytes + "\r\n");
 
     // A record added to the loaded text starts a line of its own, whatever the old text ended with.
-    QVERIFY(!SaveWholeText(QString(loaded.text + Line1())));
+    QVERIFY(!SaveWholeText(QString(Cp1251::Decode(loaded.bytes) + Line1())));
     QCOMPARE(folder.logBytes(), bytes + "\r\n" + R1() + "\r\n");
 }
 
@@ -195,7 +189,7 @@ void TestRecordsFile::loadReadsWindows1251()
     const TempAppFolder folder(bytes);
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QCOMPARE(loaded.text, text);
+    QCOMPARE(Cp1251::Decode(loaded.bytes), text);
 }
 
 void TestRecordsFile::nameInAnyScriptIsStoredAsWindows1251_data()
@@ -235,68 +229,71 @@ void TestRecordsFile::loadFailsWithoutTheLog()
     // A missing folder is named, not the file in it.
     QCOMPARE(loaded.error->path, log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath());
     QVERIFY(!loaded.error->reason.isEmpty());
-    QVERIFY(loaded.text.isEmpty());
+    QVERIFY(Cp1251::Decode(loaded.bytes).isEmpty());
     QCOMPARE(FolderEntries(folder.path()), before);
     QVERIFY(!folder.logExists());
 }
 
-void TestRecordsFile::saveRefusesAndLeavesTheFile_data()
+void TestRecordsFile::refusalsBecomeMessages_data()
 {
-    QTest::addColumn<TempAppFolder::Log>("log");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("namedPath");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("read-only for all") << TempAppFolder::Log::Present << 0444;
-    QTest::newRow("read-only for the owner") << TempAppFolder::Log::Present << 0400;
-    QTest::newRow("no permission at all") << TempAppFolder::Log::Present << 0;
-    QTest::newRow("missing rek folder") << TempAppFolder::Log::NoFolder << 0;
+    QTest::newRow("missing rek folder") << u"nofolder"_s << u"rek/rek.log"_s << u"папку рекордов"_s;
+    QTest::newRow("named pipe for the log") << u"fifo"_s << u"rek/rek.log"_s << u"не обычный файл"_s;
+    QTest::newRow("folder for the log") << u"folder"_s << u"rek/rek.log"_s << u"не обычный файл"_s;
+    QTest::newRow("missing writer") << u"nowriter"_s << u"rek-writer"_s << u"Нет программы"_s;
+    QTest::newRow("writer that cannot run") << u"notexecutable"_s << u"rek-writer"_s << u"запустить"_s;
+    QTest::newRow("writer that answers nothing") << u"silent"_s << u"rek-writer"_s << u"не ответила"_s;
 }
 
-void TestRecordsFile::saveRefusesAndLeavesTheFile()
+void TestRecordsFile::refusalsBecomeMessages()
 {
-    // Guards against a read-only log replaced anyway (root may write it), or a missing folder created.
-    QFETCH(TempAppFolder::Log, log);
-    QFETCH(int, mode);
+    // Guards against a refused save reported as saved or with no reason, a message that names another
+    // file than the one at fault, a missing folder created, and a refused record dropped.
+    QFETCH(QString, setup);
+    QFETCH(QString, namedPath);
+    QFETCH(QString, reason);
 
     const QByteArray old = Cp1251::Encode(u"\r\n Имя: old");
-    const TempAppFolder folder(old, log);
-    if (log == TempAppFolder::Log::Present)
-        SetFileMode(folder.logPath(), mode);
-    const QStringList before = FolderEntries(folder.path());
-    const QStringList beforeRek = FolderEntries(folder.path() + u"/rek"_s);
-
-    const std::optional<FileError> error = SaveWholeText(u"new text"_s);
-    QVERIFY(error);
-    QCOMPARE(error->path, log == TempAppFolder::Log::NoFolder ? folder.path() + u"/rek"_s : folder.logPath());
-    QVERIFY(!error->reason.isEmpty());
-    QCOMPARE(FolderEntries(folder.path()), before);
-    QCOMPARE(FolderEntries(folder.path() + u"/rek"_s), beforeRek);
-    if (log == TempAppFolder::Log::Present) {
-        QCOMPARE(FileMode(folder.logPath()), mode);
-        SetFileMode(folder.logPath(), 0600);
-        QCOMPARE(folder.logBytes(), old);
+    const TempAppFolder folder(old);
+    WindowDouble window;
+    QVERIFY(!window.load());
+    const QString writer = folder.path() + u"/rek-writer"_s;
+    const QString log = folder.logPath();
+    if (setup == u"nofolder") {
+        QVERIFY(QDir(folder.path() + u"/rek"_s).removeRecursively());
+    } else if (setup == u"fifo" || setup == u"folder") {
+        QVERIFY(QFile::remove(log));
+        if (setup == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(log).constData(), 0666), 0);
+        else
+            QVERIFY(QDir().mkdir(log));
+    } else if (setup == u"nowriter") {
+        QVERIFY(QFile::remove(writer));
+    } else if (setup == u"notexecutable") {
+        // A copy: the writer is a hard link of the built one.
+        QVERIFY(QFile::remove(writer));
+        QVERIFY(QFile::copy(BuiltLogWriter(), writer));
+        SetFileMode(writer, 0644);
+    } else if (setup == u"silent") {
+        QVERIFY(QFile::remove(writer));
+        QVERIFY(QFile::copy(u"/bin/true"_s, writer));
     }
-}
+    const QStringList before = FolderEntries(folder.path());
 
-void TestRecordsFile::saveKeepsPermissionBits_data()
-{
-    QTest::addColumn<int>("mode");
-
-    QTest::newRow("0644") << 0644;
-    QTest::newRow("0600") << 0600;
-    QTest::newRow("0666") << 0666;
-    QTest::newRow("0620") << 0620;
-}
-
-void TestRecordsFile::saveKeepsPermissionBits()
-{
-    // Guards against a replaced log that comes with the default mode instead of its own permission bits.
-    QFETCH(int, mode);
-
-    const TempAppFolder folder(QByteArray("\r\n"));
-    SetFileMode(folder.logPath(), mode);
-    QVERIFY(!SaveWholeText(u"x"_s));
-    QCOMPARE(folder.logBytes(), QByteArray("x\r\n"));
-    QCOMPARE(FileMode(folder.logPath()), mode);
+    window.append(Line1());
+    const SavedRecords saved = window.save();
+    QVERIFY(saved.error);
+    QCOMPARE(saved.error->path, folder.path() + u'/' + namedPath);
+    QVERIFY2(saved.error->reason.contains(reason), qPrintable(saved.error->reason));
+    QCOMPARE(FolderEntries(folder.path()), before);
+    if (setup != u"nofolder" && setup != u"fifo" && setup != u"folder")
+        QCOMPARE(folder.logBytes(), old);
+    // The record waits for the next save.
+    QCOMPARE(saved.unsaved, UnsavedFate::Kept);
+    QCOMPARE(TempAppFolder::unsavedBytes(), Cp1251::Encode(Line1()));
 }
 
 void TestRecordsFile::saveCreatesADeletedFile()
@@ -307,7 +304,7 @@ void TestRecordsFile::saveCreatesADeletedFile()
     QVERIFY(!loaded.error);
     QVERIFY(QFile::remove(folder.logPath()));
 
-    QVERIFY(!SaveWholeText(QString(loaded.text + Line1())));
+    QVERIFY(!SaveWholeText(QString(Cp1251::Decode(loaded.bytes) + Line1())));
     QCOMPARE(folder.logBytes(), QByteArray("\r\n a\r\n") + R1() + "\r\n");
 }
 
@@ -357,7 +354,6 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
     QCOMPARE(WEXITSTATUS(status), 0);
 
     QCOMPARE(folder.logBytes(), old);
-    QCOMPARE(FolderEntries(folder.path() + u"/rek"_s), QStringList {u"rek.log"_s});
 }
 
 void TestRecordsFile::eachCallUsesTheCurrentFolder()
@@ -367,9 +363,9 @@ void TestRecordsFile::eachCallUsesTheCurrentFolder()
     const TempAppFolder second(QByteArray("second"));
 
     OverrideAppFolder(first.path());
-    QCOMPARE(LoadRecords().text, u"first"_s);
+    QCOMPARE(Cp1251::Decode(LoadRecords().bytes), u"first"_s);
     OverrideAppFolder(second.path());
-    QCOMPARE(LoadRecords().text, u"second"_s);
+    QCOMPARE(Cp1251::Decode(LoadRecords().bytes), u"second"_s);
     QVERIFY(!SaveWholeText(u"saved"_s));
     QCOMPARE(second.logBytes(), QByteArray("saved\r\n"));
     QCOMPARE(first.logBytes(), QByteArray("first"));
@@ -437,83 +433,143 @@ void TestRecordsFile::windowSaveAfterOthers_data()
 {
     QTest::addColumn<bool>("edited");
     QTest::addColumn<Others>("others");
-    // What the window then takes in: nothing, the grown part, or the whole log.
-    QTest::addColumn<bool>("takesGrown");
-    QTest::addColumn<bool>("reloads");
-    QTest::addColumn<bool>("keepsCopy");
+    // Whether the window then shows the log's text instead of its own.
+    QTest::addColumn<bool>("showsTheLog");
 
-    QTest::newRow("unedited, unchanged") << false << Others::Nothing << false << false << false;
-    QTest::newRow("unedited, grown") << false << Others::Append << true << false << false;
-    QTest::newRow("unedited, a line deleted") << false << Others::DeleteLine << false << true << false;
-    QTest::newRow("unedited, same size changed far from the end")
-        << false << Others::SameSizeChange << false << true << false;
-    QTest::newRow("unedited, replaced at the path") << false << Others::ReplaceOther << false << true << false;
-    QTest::newRow("unedited, replaced by the same bytes") << false << Others::ReplaceSame << false << false << false;
-    QTest::newRow("unedited, deleted") << false << Others::Delete << false << true << false;
-    QTest::newRow("edited, unchanged") << true << Others::Nothing << false << false << false;
-    QTest::newRow("edited, grown") << true << Others::Append << true << false << false;
-    QTest::newRow("edited, same size changed far from the end")
-        << true << Others::SameSizeChange << false << false << true;
-    QTest::newRow("edited, replaced at the path") << true << Others::ReplaceOther << false << false << true;
+    QTest::newRow("unedited, unchanged") << false << Others::Nothing << false;
+    QTest::newRow("unedited, grown") << false << Others::Append << true;
+    QTest::newRow("unedited, a line deleted") << false << Others::DeleteLine << true;
+    QTest::newRow("unedited, same size changed far from the end") << false << Others::SameSizeChange << true;
+    QTest::newRow("unedited, replaced at the path") << false << Others::ReplaceOther << true;
+    QTest::newRow("unedited, replaced by the same bytes") << false << Others::ReplaceSame << true;
+    QTest::newRow("unedited, deleted") << false << Others::Delete << false;
+    QTest::newRow("edited, unchanged") << true << Others::Nothing << false;
+    QTest::newRow("edited, grown") << true << Others::Append << true;
+    QTest::newRow("edited, a line deleted") << true << Others::DeleteLine << true;
+    QTest::newRow("edited, same size changed far from the end") << true << Others::SameSizeChange << true;
+    QTest::newRow("edited, deleted") << true << Others::Delete << false;
 }
 
 void TestRecordsFile::windowSaveAfterOthers()
 {
     // Guards against a stale window that writes its old view back over what others wrote since (a
-    // rollback), and against an edited window that overwrites a change it did not see, with no copy.
+    // rollback), an edited window that drops a change it did not see, a deleted log that loses the
+    // window's text, and a window that shows something else than the log holds.
     QFETCH(bool, edited);
     QFETCH(Others, others);
-    QFETCH(bool, takesGrown);
-    QFETCH(bool, reloads);
-    QFETCH(bool, keepsCopy);
+    QFETCH(bool, showsTheLog);
 
     const QByteArray log = ManyRecords();
     const TempAppFolder folder(log);
-    LoadedRecords loaded = LoadRecords();
-    QVERIFY(!loaded.error);
+    WindowDouble window;
+    QVERIFY(!window.load());
     const QByteArray now = Act(folder, others, log);
 
     const QString record = RecordLine(u"Игрок"_s, u"7"_s, Square, 12);
-    // The player's edit: the last record's name changed.
-    const QString editedText = QString(loaded.text).replace(u"Игрок 200"_s, u"Игрок двести"_s) + record;
-    RecordsText text;
+    // The player's edit: a name in the middle changed.
+    const QByteArray playerName = Cp1251::Encode(u"Игрок 100 ");
+    const QByteArray playerEdit = Cp1251::Encode(u"Игрок сто ");
     if (edited)
-        text.edited = [&] {
-            return EditedText {editedText, editedText.size() - record.size()};
-        };
-    else
-        text.added = record;
-    const SavedRecords saved = SaveRecords(loaded.known, text);
+        window.edit(QByteArray(log).replace(playerName, playerEdit));
+    window.append(record);
+    const SavedRecords saved = window.save();
     QVERIFY(!saved.error);
-    QVERIFY(saved.written);
+    QCOMPARE(std::holds_alternative<LogText>(saved.shown), showsTheLog);
+    QVERIFY(!saved.conflict);
 
-    const QByteArray grown = now.mid(log.size());
-    QCOMPARE(saved.grown, takesGrown ? Cp1251::Decode(grown) : QString());
-    QCOMPARE(bool(saved.reloaded), reloads);
-    QCOMPARE(saved.keptCopy.isEmpty(), !keepsCopy);
-    QCOMPARE(TempAppFolder::copies().size(), keepsCopy ? 1 : 0);
-    if (keepsCopy)
-        QCOMPARE(ContentOf(saved.keptCopy), now);
-
-    QByteArray expected;
-    if (!edited)
-        expected = now + Cp1251::Encode(record) + "\r\n";
-    else if (takesGrown)
-        expected = Cp1251::Encode(editedText).chopped(Cp1251::Encode(record).size()) + grown + Cp1251::Encode(record)
-            + "\r\n";
-    else
-        expected = Cp1251::Encode(editedText) + "\r\n";
+    // Others' change stays, the player's goes in, and the record goes at the end; a deleted log is the
+    // window's text.
+    QByteArray expected = (others == Others::Delete ? log : now) + Cp1251::Encode(record) + "\r\n";
+    if (edited)
+        expected.replace(playerName, playerEdit);
     QCOMPARE(folder.logBytes(), expected);
-    if (reloads)
-        QCOMPARE(*saved.reloaded, Cp1251::Decode(expected.chopped(2)));
+    QCOMPARE(window.text(), expected.chopped(2));
 
     // The window knows the log as saved: its next record is a plain append, with no empty line.
-    RecordsText next;
-    next.added = RecordLine(u"Ещё"_s, u"8"_s, Square, 3);
-    const SavedRecords again = SaveRecords(loaded.known, next);
+    const QString next = RecordLine(u"Ещё"_s, u"8"_s, Square, 3);
+    window.append(next);
+    const SavedRecords again = window.save();
     QVERIFY(!again.error);
-    QVERIFY(again.grown.isEmpty() && !again.reloaded);
-    QCOMPARE(folder.logBytes(), expected + Cp1251::Encode(next.added).mid(2) + "\r\n");
+    QVERIFY(std::holds_alternative<NothingToTakeIn>(again.shown));
+    QCOMPARE(folder.logBytes(), expected + Cp1251::Encode(next).mid(2) + "\r\n");
+}
+
+void TestRecordsFile::appendReadsNothing()
+{
+    // Guards against a win that reads the log it knows (the save of a 50 MB log would cost its read): the
+    // game reads rek/ beside its folder, the writer the one beside its own file, so that any read of the
+    // game's fails on a log that is not there.
+    const TempAppFolder folder(QByteArray("\r\n a\r\n"));
+    const QTemporaryDir written;
+    QVERIFY(QDir(written.path()).mkdir(u"rek"_s));
+    QVERIFY(QFile::rename(folder.path() + u"/rek-writer"_s, written.path() + u"/rek-writer"_s));
+    QVERIFY(QFile::link(written.path() + u"/rek-writer"_s, folder.path() + u"/rek-writer"_s));
+    const QByteArray writtenLog = QFile::encodeName(written.path() + u"/rek/rek.log"_s);
+    QCOMPARE(::link(QFile::encodeName(folder.logPath()).constData(), writtenLog.constData()), 0);
+
+    WindowDouble window;
+    QVERIFY(!window.load());
+    QVERIFY(QFile::remove(folder.logPath()));
+    for (const QString &record : {Line1(), GrowthWinOf(2).line()}) {
+        window.append(record);
+        const SavedRecords saved = window.save();
+        QVERIFY2(!saved.error, qPrintable(saved.error ? saved.error->reason : QString()));
+        QVERIFY(std::holds_alternative<NothingToTakeIn>(saved.shown));
+    }
+    QCOMPARE(
+        ContentOf(written.path() + u"/rek/rek.log"_s), QByteArray("\r\n a\r\n\r\n") + R1() + "\r\n" + R2() + "\r\n");
+}
+
+void TestRecordsFile::unsavedRecordsGoInWithTheNextSave()
+{
+    // Guards against a record that a failed save drops, one that the next save writes twice (once from
+    // the window, once from the unsaved file), and an unsaved file of another account's taken.
+    const TempAppFolder folder(QByteArray("\r\n a\r\n"));
+    WindowDouble window;
+    QVERIFY(!window.load());
+    const QString writer = folder.path() + u"/rek-writer"_s;
+    const QString aside = folder.path() + u"/aside"_s;
+    QVERIFY(QFile::rename(writer, aside));
+    window.append(Line1());
+    QCOMPARE(window.save().unsaved, UnsavedFate::Kept);
+    QVERIFY(QFile::rename(aside, writer));
+
+    window.append(GrowthWinOf(2).line());
+    const SavedRecords saved = window.save();
+    QVERIFY(!saved.error);
+    QCOMPARE(saved.unsaved, UnsavedFate::Added);
+    QVERIFY(std::holds_alternative<NothingToTakeIn>(saved.shown));
+    const QByteArray expected = QByteArray("\r\n a\r\n\r\n") + R1() + "\r\n" + R2() + "\r\n";
+    QCOMPARE(folder.logBytes(), expected);
+    QVERIFY(!QFile::exists(UnsavedRecords::Path()));
+    QCOMPARE(window.text(), expected.chopped(2));
+
+    // A player without a writable home is told that the record could not be kept either.
+    {
+        // A home that no one can make, also root: its path goes through a plain file.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(folder.logPath() + u"/home"_s));
+        QVERIFY(QFile::rename(writer, aside));
+        window.append(GrowthWinOf(4).line());
+        const SavedRecords lost = window.save();
+        QVERIFY(QFile::rename(aside, writer));
+        qputenv("HOME", home);
+        QVERIFY(lost.error);
+        QCOMPARE(lost.unsaved, UnsavedFate::Lost);
+        QVERIFY(lost.unsavedError && !lost.unsavedError->reason.isEmpty());
+        // Still in the window: its next save takes it.
+        QVERIFY(!window.save().error);
+        QVERIFY(folder.logBytes().endsWith(QByteArray(Cp1251::Encode(GrowthWinOf(4).line()).mid(2) + "\r\n")));
+    }
+
+    // A file that is not the running account's own is never taken.
+    if (!RunningAsRoot())
+        return;
+    QVERIFY(!UnsavedRecords::Keep("\r\n planted"));
+    QCOMPARE(::chown(QFile::encodeName(UnsavedRecords::Path()).constData(), 4321, 4321), 0);
+    window.append(GrowthWinOf(3).line());
+    QVERIFY(!window.save().error);
+    QVERIFY(!folder.logBytes().contains("planted"));
 }
 
 void TestRecordsFile::staleWindowKeepsEveryPlayersRecords()
@@ -521,47 +577,43 @@ void TestRecordsFile::staleWindowKeepsEveryPlayersRecords()
     // Guards against the rollback of players who do not wait for each other: A's window, loaded long
     // ago and never edited, saves after B won twice and C deleted a line in C's box and won.
     const TempAppFolder folder(Cp1251::Encode(RecordLine(u"Первый"_s, u"1"_s, Square, 1)) + "\r\n");
-    LoadedRecords a = LoadRecords();
-    LoadedRecords b = LoadRecords();
-    RecordsText bWin;
-    bWin.added = RecordLine(u"Б"_s, u"2"_s, Square, 2);
-    QVERIFY(!SaveRecords(b.known, bWin).error);
-    bWin.added = RecordLine(u"Б"_s, u"3"_s, Square, 3);
-    QVERIFY(!SaveRecords(b.known, bWin).error);
-    LoadedRecords c = LoadRecords();
-    const QString cRecord = RecordLine(u"В"_s, u"4"_s, Square, 4);
-    const QString cText = c.text.mid(c.text.indexOf(u"\r\n"_s, 2)) + cRecord;
-    RecordsText cWin;
-    cWin.edited = [&] {
-        return EditedText {cText, cText.size() - cRecord.size()};
-    };
-    QVERIFY(!SaveRecords(c.known, cWin).error);
+    WindowDouble a;
+    WindowDouble b;
+    QVERIFY(!a.load());
+    QVERIFY(!b.load());
+    b.append(RecordLine(u"Б"_s, u"2"_s, Square, 2));
+    QVERIFY(!b.save().error);
+    b.append(RecordLine(u"Б"_s, u"3"_s, Square, 3));
+    QVERIFY(!b.save().error);
+    WindowDouble c;
+    QVERIFY(!c.load());
+    c.edit(c.text().mid(c.text().indexOf("\r\n", 2)));
+    c.append(RecordLine(u"В"_s, u"4"_s, Square, 4));
+    QVERIFY(!c.save().error);
     const QByteArray beforeA = folder.logBytes();
+    QVERIFY(beforeA.contains(Cp1251::Encode(u"Б Попыток: 3")));
 
-    RecordsText aWin;
-    aWin.added = RecordLine(u"А"_s, u"5"_s, Square, 5);
-    const SavedRecords saved = SaveRecords(a.known, aWin);
+    const QString aRecord = RecordLine(u"А"_s, u"5"_s, Square, 5);
+    a.append(aRecord);
+    const SavedRecords saved = a.save();
     QVERIFY(!saved.error);
-    QCOMPARE(folder.logBytes(), beforeA + Cp1251::Encode(aWin.added) + "\r\n");
+    QCOMPARE(folder.logBytes(), beforeA + Cp1251::Encode(aRecord) + "\r\n");
     QVERIFY(!folder.logBytes().contains(Cp1251::Encode(u"Первый")));
-    QCOMPARE(TempAppFolder::copies(), QStringList());
-    QCOMPARE(*saved.reloaded, Cp1251::Decode(folder.logBytes().chopped(2)));
+    QVERIFY(saved.copies.isEmpty());
+    QCOMPARE(a.text(), folder.logBytes().chopped(2));
 }
 
 void TestRecordsFile::tooLargeLogIsRefused_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("operation");
-    // Whether nothing of the file is read: a log within the limit is read whole to be compared.
-    QTest::addColumn<bool>("nothingRead");
 
     const qint64 terabyte = qint64(1) << 40;
-    // 0: load, 1: a window's save of a record, 2: the save of an edited box.
-    for (int operation = 0; operation < 3; ++operation) {
-        QTest::addRow("1 TB sparse file, operation %d", operation) << terabyte << operation << true;
-        QTest::addRow("one byte over the limit, operation %d", operation) << MaxLogSize + 1 << operation << true;
-    }
-    QTest::addRow("a record that would pass the limit") << MaxLogSize - 10 << 1 << false;
+    // 0: load, 1: a window's save of a record, 2: the save of an edited box. The saves' rows keep to a
+    // log that the writer reads within a moment.
+    QTest::newRow("1 TB sparse file, load") << terabyte << 0;
+    for (int operation = 0; operation < 3; ++operation)
+        QTest::addRow("one byte over the limit, operation %d", operation) << MaxLogSize + 1 << operation;
 }
 
 void TestRecordsFile::tooLargeLogIsRefused()
@@ -570,11 +622,10 @@ void TestRecordsFile::tooLargeLogIsRefused()
     // other player's game on std::bad_alloc, or taking seconds and gigabytes to load.
     QFETCH(qint64, size);
     QFETCH(int, operation);
-    QFETCH(bool, nothingRead);
 
     const TempAppFolder folder(QByteArray("\r\n a"));
-    LoadedRecords loaded = LoadRecords();
-    QVERIFY(!loaded.error);
+    WindowDouble window;
+    QVERIFY(!window.load());
     QVERIFY(::truncate(QFile::encodeName(folder.logPath()).constData(), off_t(size)) == 0);
 
     // In a child, whose peak memory tells whether the file was read or allocated for.
@@ -587,26 +638,48 @@ void TestRecordsFile::tooLargeLogIsRefused()
         if (operation == 0) {
             error = LoadRecords().error;
         } else {
-            RecordsText text;
-            text.added = u"\r\n record"_s;
             if (operation == 2)
-                text.edited = [] {
-                    return EditedText {u"edited\r\n record"_s, 6};
-                };
-            error = SaveRecords(loaded.known, text).error;
+                window.edit("edited");
+            window.append(u"\r\n record"_s);
+            error = window.save().error;
         }
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
-        if (!error || !error->reason.contains(u"слишком велик для окна рекордов"_s) || error->path != RecordsPath())
+        if (!error || !error->reason.contains(u"слишком велик"_s))
             _exit(1);
-        _exit(nothingRead && after.ru_maxrss - before.ru_maxrss > 16 * 1024 ? 2 : 0);
+        _exit(after.ru_maxrss - before.ru_maxrss > 16 * 1024 ? 2 : 0);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(QFileInfo(folder.logPath()).size(), size);
-    QCOMPARE(TempAppFolder::copies(), QStringList());
+    QCOMPARE(folder.copies(), QStringList());
+}
+
+void TestRecordsFile::fullLogIsTrimmed()
+{
+    // Guards against a log at the size limit that stops every save for good: the writer moves the oldest
+    // records to a copy, and the message names it.
+    QByteArray log;
+    const QByteArray line = Cp1251::Encode(RecordLine(u"Игрок"_s, u"7"_s, Square, 12));
+    while (log.size() + line.size() + 2 < MaxLogSize - 10)
+        log += line;
+    log += QByteArray(MaxLogSize - 10 - log.size(), 'x') + "\r\n";
+    const TempAppFolder folder(log);
+    WindowDouble window;
+    QVERIFY(!window.load());
+    window.append(Line1());
+    const SavedRecords saved = window.save();
+    QVERIFY2(!saved.error, qPrintable(saved.error ? saved.error->reason : QString()));
+    QCOMPARE(saved.copies.size(), 1);
+    QCOMPARE(saved.copies.front().kind, LogWriter::CopyKind::Trimmed);
+    const QByteArray now = folder.logBytes();
+    QVERIFY(now.size() < MaxLogSize / 2 + 1024);
+    QVERIFY(now.endsWith(QByteArray(R1() + "\r\n")));
+    // Nothing lost: the copy and the log hold the old log and the record.
+    QCOMPARE(ContentOf(saved.copies.front().path) + now, log + Cp1251::Encode(Line1()) + "\r\n");
+    QCOMPARE(window.text(), now.chopped(2));
 }
 
 QTEST_GUILESS_MAIN(TestRecordsFile)

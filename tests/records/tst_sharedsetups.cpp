@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-// The ways a shared records log is set up on a machine with several players, each saved to by a player
-// who is not root: the save keeps every byte and leaves the file as the administrator made it (owner,
-// group, mode, inode, links), or is refused with the file untouched. Run as root, which makes the
-// setups and then plays as an unprivileged player; skipped otherwise.
+// The ways a shared records log may be set up by hand on a machine with several players, each saved to
+// through the writer, run without privilege, by a player who is not root: the save keeps every byte, or
+// is refused with the log untouched and a message. Run as root, which makes the setups and then plays as
+// an unprivileged player; skipped otherwise.
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "tests/support/filecontent.h"
+#include "tests/support/tempappfolder.h"
+#include "tests/support/windowdouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +44,6 @@ QString Record()
     return RecordLine(u"Игрок"_s, u"7"_s, u" Квадрат: "_s, 12);
 }
 
-// The player's edit in the records box: the old record's name changed.
-QString Edited()
-{
-    return Cp1251::Decode(OldLog()).replace(u"old"_s, u"new"_s) + Record();
-}
-
 struct Setup {
     QString name;
     // Owner, group and mode of the folder rek and of the log in it.
@@ -59,25 +55,26 @@ struct Setup {
     mode_t logMode;
     enum Link { None, HardLink, RootSymlink, PlayersSymlink } link;
     bool asRoot;
-    bool refused;
-    // Whether a whole rewrite may replace the file by a new one (a new inode).
-    bool renames;
+    // Whether the win and the edit are saved; otherwise refused.
+    bool winSaved;
+    bool editSaved;
 };
 
 const Setup Setups[] = {
-    {u"the player's own 644 file"_s, Player, PlayerGroup, 0755, Player, PlayerGroup, 0644, Setup::None, false, false,
+    {u"the player's own 644 file"_s, Player, PlayerGroup, 0755, Player, PlayerGroup, 0644, Setup::None, false, true,
         true},
     {u"root's folder 755 with a 666 log"_s, 0, 0, 0755, 0, 0, 0666, Setup::None, false, false, false},
-    {u"a sticky 1777 folder with root's 666 log"_s, 0, 0, 01777, 0, 0, 0666, Setup::None, false, false, false},
-    {u"a group folder root:games 2775 with a 664 log"_s, 0, Games, 02775, 0, Games, 0664, Setup::None, false, false,
-        false},
+    {u"a sticky 1777 folder with root's 666 log"_s, 0, 0, 01777, 0, 0, 0666, Setup::None, false, true, false},
+    {u"a group folder root:games 2775 with a 664 log"_s, 0, Games, 02775, 0, Games, 0664, Setup::None, false, true,
+        true},
     {u"a log with a second hard link"_s, Player, PlayerGroup, 0755, Player, PlayerGroup, 0644, Setup::HardLink, false,
-        false, false},
+        true, true},
     {u"a log that is root's symlink into another folder"_s, 0, 0, 0755, 0, 0, 0666, Setup::RootSymlink, false, false,
         false},
-    {u"a log that is another player's symlink"_s, 0, 0, 01777, 0, 0, 0666, Setup::PlayersSymlink, false, true, false},
-    {u"a 444 log"_s, Player, PlayerGroup, 0755, Player, PlayerGroup, 0444, Setup::None, false, true, false},
-    {u"a 444 log, saved by root"_s, 0, 0, 0755, 0, 0, 0444, Setup::None, true, true, false},
+    {u"a log that is another player's symlink"_s, 0, 0, 01777, 0, 0, 0666, Setup::PlayersSymlink, false, false, false},
+    {u"a 444 log"_s, Player, PlayerGroup, 0755, Player, PlayerGroup, 0444, Setup::None, false, false, false},
+    // Root's writer, as any program of root's, writes what the permission bits keep from others.
+    {u"a 444 log, saved by root"_s, 0, 0, 0755, 0, 0, 0444, Setup::None, true, true, true},
 };
 
 struct Attributes {
@@ -119,26 +116,20 @@ bool MakeFolder(const QString &path, uid_t owner, gid_t group, mode_t mode)
 enum class Save { Win, Edit };
 
 // In the player's process: a win saved as a records window saves it (only the record handed over), or
-// the player's edit of the box saved whole. 0 when the save went as expected.
-int Play(const QString &appFolder, Save save, bool refused)
+// the player's edit of the box saved whole with the record. 0 when the save went as expected.
+int Play(const QString &appFolder, Save save, bool saved)
 {
     OverrideAppFolder(appFolder);
-    const LoadedRecords loaded = LoadRecords();
-    if (loaded.error)
-        return refused ? 0 : 10;
-    KnownLog known = loaded.known;
-    RecordsText text;
-    if (save == Save::Win) {
-        text.added = Record();
-    } else {
-        text.edited = [] {
-            return EditedText {Edited(), Edited().size() - Record().size()};
-        };
-    }
-    const SavedRecords saved = SaveRecords(known, text);
-    if (refused)
-        return saved.error ? 0 : 11;
-    return saved.error || !saved.grown.isEmpty() || !saved.keptCopy.isEmpty() ? 12 : 0;
+    WindowDouble window;
+    if (window.load())
+        return saved ? 10 : 0;
+    if (save == Save::Edit)
+        window.edit(QByteArray(window.text()).replace("old", "new"));
+    window.append(Record());
+    const SavedRecords result = window.save();
+    if (!saved)
+        return result.error && !result.error->reason.isEmpty() ? 0 : 11;
+    return result.error ? 12 : 0;
 }
 
 // Plays one save as the setup's player; the exit code of Play, or 100 when the player could not be taken.
@@ -151,7 +142,7 @@ int PlayAs(const Setup &setup, const QString &appFolder, const QString &home, Sa
         const gid_t groups[] = {Games};
         if (!setup.asRoot && (::setgroups(1, groups) != 0 || ::setgid(PlayerGroup) != 0 || ::setuid(Player) != 0))
             ::_exit(100);
-        ::_exit(Play(appFolder, save, setup.refused));
+        ::_exit(Play(appFolder, save, save == Save::Win ? setup.winSaved : setup.editSaved));
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -178,10 +169,9 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade_data()
 
 void TestSharedSetups::savesKeepTheFileAsItWasMade()
 {
-    // Guards against a save refused where the log itself is writable (a folder the player may not write),
-    // a save that leaves the log to the player who saved it or with another mode, a second name of the
-    // log that no longer sees new records, a link replaced by a file, a link of another player followed,
-    // and a read-only log written anyway.
+    // Guards against a save that loses bytes of a log set up by hand, a refusal with no message or with
+    // the log changed, a link of another player's followed, and a log that a player may not write
+    // written anyway.
     QFETCH(int, row);
     const Setup &setup = Setups[row];
     if (::geteuid() != 0)
@@ -195,6 +185,7 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade()
     const QString log = rek + u"/rek.log"_s;
     const QString home = dir.filePath(u"home"_s);
     QVERIFY(MakeFolder(app, 0, 0, 0755));
+    QVERIFY(PutLogWriter(app));
     QVERIFY(MakeFolder(rek, setup.folderOwner, setup.folderGroup, setup.folderMode));
     QVERIFY(MakeFolder(home, Player, PlayerGroup, 0700));
     // The log's content lives where the setup puts it; `log` is the name the games open.
@@ -213,35 +204,23 @@ void TestSharedSetups::savesKeepTheFileAsItWasMade()
     const Attributes before = AttributesOf(file);
     const QString linkBefore = QFileInfo(log).symLinkTarget();
 
-    const auto checkAfter = [&](Save save) {
-        QCOMPARE(PlayAs(setup, app, home, save), 0);
-        QByteArray expected = OldLog();
-        if (!setup.refused)
-            expected = save == Save::Win ? QByteArray(OldLog() + Cp1251::Encode(Record()) + "\r\n")
-                                         : QByteArray(Cp1251::Encode(Edited()) + "\r\n");
-        QCOMPARE(ContentOf(file), expected);
-        if (setup.link == Setup::HardLink)
-            QCOMPARE(ContentOf(second), expected);
-        Attributes after = AttributesOf(file);
-        // A win only ever appends; a whole rewrite may rename a new file over the player's own.
-        if (save == Save::Edit && setup.renames)
-            after.inode = before.inode;
-        QCOMPARE(after.owner, before.owner);
-        QCOMPARE(after.group, before.group);
-        QCOMPARE(after.mode, before.mode);
-        QCOMPARE(after.inode, before.inode);
-        QCOMPARE(after.links, before.links);
-        QCOMPARE(QFileInfo(log).symLinkTarget(), linkBefore);
-    };
-    checkAfter(Save::Win);
-    if (QTest::currentTestFailed())
-        return;
-    checkAfter(Save::Edit);
-    if (QTest::currentTestFailed())
-        return;
-    // Nothing left beside the log: no new file, no temporary one.
-    QCOMPARE(QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-        QStringList {u"rek.log"_s});
+    QCOMPARE(PlayAs(setup, app, home, Save::Win), 0);
+    const QByteArray won = setup.winSaved ? QByteArray(OldLog() + Cp1251::Encode(Record()) + "\r\n") : OldLog();
+    QCOMPARE(ContentOf(file), won);
+    // A win appends: the file stays as it was made, and so does its second name.
+    const Attributes after = AttributesOf(file);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(after.mode, before.mode);
+    QCOMPARE(after.inode, before.inode);
+    if (setup.link == Setup::HardLink)
+        QCOMPARE(ContentOf(second), won);
+    QCOMPARE(QFileInfo(log).symLinkTarget(), linkBefore);
+
+    QCOMPARE(PlayAs(setup, app, home, Save::Edit), 0);
+    const QByteArray edited = QByteArray(won).replace("old", "new") + Cp1251::Encode(Record()) + "\r\n";
+    QCOMPARE(ContentOf(log), setup.editSaved ? edited : won);
+    QCOMPARE(QFileInfo(log).symLinkTarget(), linkBefore);
 }
 
 QTEST_GUILESS_MAIN(TestSharedSetups)

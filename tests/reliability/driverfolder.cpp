@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "tests/reliability/driverfolder.h"
 
+#include <QFile>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 DriverFolder::DriverFolder(const QString &driver, const QByteArray &log, bool shared) : folder(log), m_driver(driver)
 {
@@ -19,6 +22,11 @@ DriverFolder::DriverFolder(const QString &driver, const QByteArray &log, bool sh
         return;
     m_player.emplace(folder.path());
     m_problem = m_player->problem();
+    // The player runs a copy of the driver in the application folder, which the player can reach from
+    // wherever the build tree lies.
+    m_driver = folder.path() + u"/rek_saveloop"_s;
+    if (m_problem.isEmpty() && !QFile::copy(driver, m_driver))
+        m_problem = u"cannot copy the save driver"_s;
     if (m_problem.isEmpty())
         m_problem = PlayerFolder::giveToPlayer(m_home.path());
 }

@@ -2,23 +2,26 @@
 // SPDX-License-Identifier: MIT
 // rek_logplayer FOLDER: one player's records window on the log of the application folder FOLDER, driven
 // one command a line on the standard input, in a process that a test starts as that player (through
-// runuser), so that each player's saves run with the player's own rights and data folder. Each command
-// is answered with one line: "ok", "ok COPY" after a save that kept a copy of the log, or "error
-// REASON". The window's text lives in the process, as a records window's does, for as long as it runs.
+// runuser), so that each player's saves run with the player's own rights and data folder, through the
+// writer beside the games. Each command is answered with one line: "ok", "ok COPY..." after a save for
+// which the writer made copies in the score folder, or "error REASON". The window's text lives in the
+// process, as a records window's does, for as long as it runs.
 //
 //   load             creates the window: the log's text as LoadRecords gives it
 //   win NAME         a record for NAME added at the end of the text and saved, as AddRecord does
 //   edit FROM TO     the player changes FROM to TO in the box (the next save writes the whole text);
 //                    both percent-encoded UTF-8, so that they may hold spaces and line ends
-//   poke OFFSET CHAR the log's byte at OFFSET overwritten in place, past any lock, as a careless
-//                    player's editor would do it
+//   poke OFFSET CHAR the log's byte at OFFSET overwritten in place, as a player's editor would try it
 //   text             the window's text, in Windows-1251 and hex
+//   unsaved          the file where this player's records of failed saves wait
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "records/recordline.h"
 #include "records/recordsfile.h"
 #include "records/recordspath.h"
+#include "records/unsavedrecords.h"
+#include "tests/support/windowdouble.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,46 +40,29 @@ class Window
 public:
     QString load()
     {
-        LoadedRecords loaded = LoadRecords();
-        if (loaded.error)
-            return u"error "_s + loaded.error->reason;
-        m_text = std::move(loaded.text);
-        m_known = loaded.known;
-        m_knownEnd = m_text.size();
-        m_edited = false;
+        if (const auto error = m_window.load())
+            return u"error "_s + error->reason;
         return u"ok"_s;
     }
 
     QString win(const QString &name)
     {
-        const qsizetype lastRecordAt = m_text.size();
-        m_text += RecordLine(name, u"1"_s, u" Квадрат: "_s, 1);
-        RecordsText text;
-        if (m_edited) {
-            text.edited = [this, lastRecordAt] {
-                return EditedText {m_text, lastRecordAt};
-            };
-        } else {
-            text.added = m_text.mid(m_knownEnd);
-        }
-        SavedRecords saved = SaveRecords(m_known, text);
+        m_window.append(RecordLine(name, u"1"_s, u" Квадрат: "_s, 1));
+        const SavedRecords saved = m_window.save();
         if (saved.error)
             return u"error "_s + saved.error->reason;
-        if (saved.reloaded)
-            m_text = std::move(*saved.reloaded);
-        else
-            m_text.insert(m_edited ? lastRecordAt : m_knownEnd, saved.grown);
-        m_knownEnd = m_text.size();
-        m_edited = false;
-        return saved.keptCopy.isEmpty() ? u"ok"_s : u"ok "_s + saved.keptCopy;
+        QString answer = u"ok"_s;
+        for (const WriterCopy &copy : saved.copies)
+            answer += u' ' + copy.path;
+        return answer;
     }
 
     QString edit(const QString &from, const QString &to)
     {
-        if (!m_text.contains(from))
+        const QByteArray was = Cp1251::Encode(from);
+        if (!m_window.text().contains(was))
             return u"error no "_s + from;
-        m_text.replace(from, to);
-        m_edited = true;
+        m_window.edit(QByteArray(m_window.text()).replace(was, Cp1251::Encode(to)));
         return u"ok"_s;
     }
 
@@ -88,13 +74,10 @@ public:
         return u"ok"_s;
     }
 
-    QString text() const { return u"ok "_s + QString::fromLatin1(Cp1251::Encode(m_text).toHex()); }
+    QString text() const { return u"ok "_s + QString::fromLatin1(m_window.text().toHex()); }
 
 private:
-    QString m_text;
-    KnownLog m_known;
-    qsizetype m_knownEnd = 0;
-    bool m_edited = false;
+    WindowDouble m_window;
 };
 } // namespace
 
@@ -123,6 +106,8 @@ int main(int argc, char *argv[])
             answer = Window::poke(words[1].toLongLong(), char(words[2][0].toLatin1()));
         else if (words.value(0) == u"text"_s)
             answer = window.text();
+        else if (words.value(0) == u"unsaved"_s)
+            answer = u"ok "_s + UnsavedRecords::Path();
         std::cout << answer.toStdString() << std::endl;
     }
     return 0;

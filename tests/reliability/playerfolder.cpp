@@ -3,6 +3,7 @@
 #include "tests/reliability/playerfolder.h"
 
 #include "tests/reliability/errnotext.h"
+#include "tests/support/tempappfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,26 +25,34 @@ bool SetMode(const QString &path, mode_t mode)
 }
 } // namespace
 
-PlayerFolder::PlayerFolder(const QString &appFolder) : m_appFolder(appFolder)
+PlayerFolder::PlayerFolder(const QString &appFolder)
 {
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        m_setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-        if (m_setpriv.isEmpty()) {
-            m_problem = u"a player other than root needs setpriv"_s;
-            return;
-        }
+    if (::geteuid() != 0) {
+        m_problem = u"a shared installation, whose writer is set-group-id, needs root to be made"_s;
+        return;
     }
-    // As root the player is nobody, who must reach the folder and write the log; as a player the
-    // folder is taken from its owner.
-    if ((root && !SetMode(appFolder, 0755)) || !SetMode(appFolder + u"/rek"_s, root ? 0755 : 0555)
-        || !SetMode(appFolder + u"/rek/rek.log"_s, root ? 0666 : 0644))
-        m_problem = u"cannot set the modes of the records folder: "_s + ErrnoText();
-}
-
-PlayerFolder::~PlayerFolder()
-{
-    SetMode(m_appFolder + u"/rek"_s, 0755);
+    m_setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
+    const group *games = ::getgrnam("games");
+    if (m_setpriv.isEmpty() || !games) {
+        m_problem = u"a player other than root needs setpriv and the group games"_s;
+        return;
+    }
+    const gid_t gid = games->gr_gid;
+    const QString rek = appFolder + u"/rek"_s;
+    const QString writer = appFolder + u"/rek-writer"_s;
+    const auto own = [gid](const QString &path, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), 0, gid) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    const auto made = [&own](const QString &path, mode_t mode) {
+        QFile file(path);
+        return (file.exists() || file.open(QIODevice::WriteOnly)) && own(path, mode);
+    };
+    // The writer is a copy, not a link of the built one, whose mode it would change.
+    if (!QFile::remove(writer) || !QFile::copy(BuiltLogWriter(), writer) || !own(writer, 02755)
+        || !SetMode(appFolder, 0755) || !own(rek, 0775) || !made(rek + u"/rek.log"_s, 0664)
+        || !made(rek + u"/rek.lock"_s, 0660) || !made(rek + u"/rek.next"_s, 0664))
+        m_problem = u"cannot make the shared records folder: "_s + ErrnoText();
 }
 
 QStringList PlayerFolder::command(const QStringList &command) const

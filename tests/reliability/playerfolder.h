@@ -5,18 +5,16 @@
 #include <QString>
 #include <QStringList>
 
-// The records folder of a shared installation: the folder rek belongs to root and the player may not
-// write it, while the log in it is open to every player, so that no file can be made beside the log.
-// Root is kept out of no folder, so when the tests run as root the player is the user nobody: a
-// process is started as the player through setpriv, and a forked child becomes the player with
-// becomePlayer. Run as another user, the player's own folder rek loses its write bits instead. The
-// destructor gives the folder its write bits back, so that it can be removed.
+// The records folder of a shared installation, as the package makes it: the folder rek and its files
+// root:games, the folder 775, the log and the spare 664, the lock 660, and a copy of the writer in the
+// application folder root:games 2755, so that only the writer may write there. The player is the user
+// nobody, of no group: a process is started as the player through setpriv, and a forked child becomes
+// the player with becomePlayer. Only root can make this layout; for anyone else it is a problem.
 class PlayerFolder
 {
 public:
-    // Makes rek in the application folder unwritable and its rek.log writable for the player.
+    // Makes the application folder's rek and writer those of a shared installation.
     explicit PlayerFolder(const QString &appFolder);
-    ~PlayerFolder();
     PlayerFolder(const PlayerFolder &) = delete;
     PlayerFolder &operator=(const PlayerFolder &) = delete;
 
@@ -34,7 +32,6 @@ public:
     static QString becomePlayer();
 
 private:
-    QString m_appFolder;
     QString m_problem;
     QString m_setpriv;
 };

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
 // rek_saveloop MODE FOLDER HOME ...: the real save of the records log of the application folder FOLDER,
-// again and again, in a process of its own that the tests kill or stop. HOME is the home whose test data
-// folder (QStandardPaths' test mode) holds the notes of appends and the copies of the log, so that no
-// run touches the real home and every test has a data folder of its own.
+// through the writer beside it, again and again, in a process of its own that the tests kill or stop.
+// HOME is the home whose test data folder (QStandardPaths' test mode) holds the records of failed saves,
+// so that no run touches the real home and every test has a data folder of its own.
 //
 //   whole FOLDER HOME FIRST SECOND [COUNT [PAUSE]]
 //       replaces the whole log with the contents FIRST and SECOND (numbers of SaveContents) in turn;
@@ -12,33 +12,24 @@
 //       (SaveContents::Record(TAG, n, LARGEST)) and saves each, handing over only what it added and
 //       taking in what other programs added meanwhile; on SIGTERM it ends after the save under way
 //       and writes its text, in Windows-1251, to the file VIEW;
-//   recover FOLDER HOME [COPIES]
-//       starts as the program does: loads the log once, which completes an append that a kill cut
-//       short (a note of an append that is still there afterwards ends it with exit code 6), and takes
-//       the copies of rewrites in place that a kill left unfinished, writing their paths, one a line,
-//       to the file COPIES.
 //
 // COUNT saves (0: until killed or stopped), and between two saves a wait of up to PAUSE microseconds,
 // at random, as a player plays the next game, so that the lock is free now and then. It tells the
 // process that watches it how far it got, one byte at a time on its standard output: "r" once it is
 // ready to save, "s" as a save starts and "d" once it has returned. A save that reports a failure ends
-// the loop with exit code 3, a failed load with 4.
+// the loop with exit code 3, a failed load with 4. The driver leads a process group of its own, so that
+// a test can kill it together with the writer that it runs.
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
-#include "records/appendjournal.h"
-#include "records/knownlog.h"
-#include "records/logcopies.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/savecontents.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/windowdouble.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
 #include <csignal>
@@ -72,46 +63,6 @@ int failed(const char *what, long i, const FileError &error, int code)
     std::fprintf(stderr, "%s %ld failed: %s: %s\n", what, i, qPrintable(error.path), qPrintable(error.reason));
     return code;
 }
-
-// What a records window that stays open keeps of the log: its text, where the part that the log held
-// ends, and the log as it knew it. The player never edits it.
-class OpenWindow
-{
-public:
-    std::optional<FileError> load()
-    {
-        LoadedRecords loaded = LoadRecords();
-        if (loaded.error)
-            return loaded.error;
-        m_text = std::move(loaded.text);
-        m_knownEnd = m_text.size();
-        m_known = loaded.known;
-        return std::nullopt;
-    }
-
-    std::optional<FileError> save(const QString &record)
-    {
-        m_text += record;
-        RecordsText text;
-        text.added = m_text.mid(m_knownEnd);
-        SavedRecords saved = SaveRecords(m_known, text);
-        if (saved.error)
-            return saved.error;
-        if (saved.reloaded)
-            m_text = std::move(*saved.reloaded);
-        else
-            m_text.insert(m_knownEnd, saved.grown);
-        m_knownEnd = m_text.size();
-        return std::nullopt;
-    }
-
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-    qsizetype m_knownEnd = 0;
-    KnownLog m_known;
-};
 
 // The wait between two saves.
 class Pause
@@ -152,38 +103,23 @@ int appendRecords(char tag, int largest, long count, const QString &view, Pause 
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
 
-    OpenWindow window;
+    WindowDouble window;
     if (const auto failure = window.load())
         return failed("load", 0, *failure, 4);
     mark('r');
     for (long i = 0; (count == 0 || i < count) && !stopRequested; ++i) {
         const QString record = SaveContents::Record(tag, int(i), largest);
         mark('s');
-        if (const auto failure = window.save(record))
+        window.append(record);
+        if (const auto failure = window.save().error)
             return failed("save", i, *failure, 3);
         mark('d');
         pause();
     }
     if (!view.isEmpty()) {
         QFile file(view);
-        const QByteArray bytes = Cp1251::Encode(window.text());
+        const QByteArray &bytes = window.text();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            return 5;
-    }
-    return 0;
-}
-
-int recover(const QString &copies)
-{
-    if (const auto failure = LoadRecords().error)
-        return failed("load", 0, *failure, 4);
-    if (!QDir(LogCopies::Folder()).entryList({u"rek-append-*"_s}, QDir::Files).isEmpty())
-        return 6;
-    const QStringList unfinished = LogCopies::TakeUnfinished();
-    if (!copies.isEmpty()) {
-        QFile file(copies);
-        const QByteArray lines = QFile::encodeName(unfinished.join(u'\n'));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(lines) != lines.size())
             return 5;
     }
     return 0;
@@ -192,8 +128,7 @@ int recover(const QString &copies)
 int usage()
 {
     std::fputs("usage: rek_saveloop whole FOLDER HOME FIRST SECOND [COUNT [PAUSE]]\n"
-               "       rek_saveloop append FOLDER HOME TAG LARGEST [COUNT [VIEW [PAUSE]]]\n"
-               "       rek_saveloop recover FOLDER HOME [COPIES]\n",
+               "       rek_saveloop append FOLDER HOME TAG LARGEST [COUNT [VIEW [PAUSE]]]\n",
         stderr);
     return 2;
 }
@@ -204,6 +139,7 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return usage();
     const char *mode = argv[1];
+    ::setpgid(0, 0);
     // The data folder is HOME's test folder of this program, whoever runs it.
     qputenv("HOME", argv[3]);
     QStandardPaths::setTestModeEnabled(true);
@@ -219,7 +155,5 @@ int main(int argc, char *argv[])
     if (std::strcmp(mode, "append") == 0 && argc >= 6 && std::strlen(argv[4]) == 1)
         return appendRecords(argv[4][0], std::atoi(argv[5]), number(6),
             argc > 7 ? QString::fromLocal8Bit(argv[7]) : QString(), Pause(number(8)));
-    if (std::strcmp(mode, "recover") == 0)
-        return recover(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     return usage();
 }

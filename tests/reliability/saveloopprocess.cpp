@@ -101,6 +101,8 @@ bool SaveLoopProcess::kill()
 {
     if (m_pid <= 0)
         return false;
+    // The driver's process group holds the writer that it runs, killed at the same moment.
+    ::kill(-m_pid, SIGKILL);
     ::kill(m_pid, SIGKILL);
     reap();
     // The only writer of the pipe is gone, so whatever it wrote is there to read now.

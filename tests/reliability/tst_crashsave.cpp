@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-// Saves of the records log killed with SIGKILL at random moments, several hundred times. After a kill
-// in a whole save the log must hold one whole save, the older or the newer, never a part of one, nothing,
-// or a mix (where it is rewritten in place, it may be torn, and the next start names a copy of its old
-// content); after a kill in the append of a record, and the next start of the program, the log must hold
-// every record whose save began or ended, each whole, and no part of one. GAMES_STRESS_SECONDS sets how
-// long the kills go on in all (20 s unless told): three tenths for whole saves and three for appends,
-// two tenths each for the same in a records folder the player may not write.
+// Saves of the records log killed with SIGKILL at random moments, the game together with the writer
+// that it runs, several hundred times. After a kill in a whole save the log must hold one whole save, the
+// older or the newer, never a part of one, nothing, or a mix; after a kill in the append of a record, and
+// the next save of the program, the log must hold every record whose save began or ended, each whole,
+// and no part of one, and the next save's record. GAMES_STRESS_SECONDS sets how long the kills go on in
+// all (20 s unless told): three tenths for whole saves and three for appends, two tenths each for the
+// same in a shared installation's records folder.
 
 #include "platform/cp1251.h"
 #include "tests/reliability/driverfolder.h"
@@ -38,12 +38,20 @@ const QString SaveLoop = QString::fromLocal8Bit(SAVELOOP_PROGRAM);
 constexpr int EnoughInside = 20;
 constexpr qint64 SlowMachineMs = 40'000;
 
+// The files in the records folder other than the log, the writer's lock and spare, and its copies.
 QStringList StrayFiles(const QString &rekFolder)
 {
     QStringList entries
         = QDir(rekFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    entries.removeOne(u"rek.log"_s);
+    for (const QString &own : {u"rek.log"_s, u"rek.lock"_s, u"rek.next"_s})
+        entries.removeOne(own);
+    entries.removeIf([](const QString &name) { return name.startsWith(u"rek-"_s) && name.endsWith(u".log"_s); });
     return entries;
+}
+
+int CopiesIn(const QString &rekFolder)
+{
+    return int(QDir(rekFolder).entryList({u"rek-*.log"_s}, QDir::Files).size());
 }
 
 // The kills of one test, one save driver after another: how long they go on (the test's tenths of the
@@ -92,15 +100,6 @@ private:
     int m_kills = 0;
     int m_insideSave = 0;
 };
-
-// Whether the log is a rewrite in place that a kill tore: the new content up to some byte, the old one
-// from there on, as long as the file was then.
-bool IsTorn(const QByteArray &bytes, const QByteArray &newer, const QByteArray &older)
-{
-    const qsizetype common = std::min(bytes.size(), newer.size());
-    const qsizetype cut = std::mismatch(bytes.begin(), bytes.begin() + common, newer.begin()).first - bytes.begin();
-    return bytes.size() == std::max(older.size(), cut) && bytes.mid(cut) == older.mid(cut, bytes.size() - cut);
-}
 
 // Waits until the file is longer than `size`, looking as often as it can.
 bool WaitForGrowth(const QString &path, qint64 size, int timeoutMs)
@@ -153,7 +152,6 @@ private Q_SLOTS:
     void killedSaveLeavesOneWholeSave();
     void killedAppendLeavesWholeRecords_data();
     void killedAppendLeavesWholeRecords();
-    void cutShortAppendWaitsForItsLog();
 };
 
 void TestCrashSave::killedSaveLeavesOneWholeSave_data()
@@ -163,21 +161,17 @@ void TestCrashSave::killedSaveLeavesOneWholeSave_data()
 
 void TestCrashSave::killedSaveLeavesOneWholeSave()
 {
-    // Guards against a save that truncates the log or writes it in place with no named copy of the old
-    // content, so that a kill on the way leaves it empty, cut short, or half old and half new for good.
+    // Guards against a save that truncates the log or writes it in place, so that a kill on the way leaves
+    // it empty, cut short, or half old and half new for good, and against copies that pile up.
     QFETCH(bool, playerFolder);
     QFETCH(int, tenths);
 
-    // In a shared installation, where rek belongs to root, the log is rewritten in place behind a copy of
-    // its old content. A kill can tear the log there, which no writing in place can prevent: the log then
-    // holds the new save up to some byte and the old one from there, and the next start names the copy.
     const QByteArray expected[2] = {SaveContents::FileBytes(0), SaveContents::FileBytes(1)};
     const DriverFolder drivers(SaveLoop, expected[0], playerFolder);
     if (!drivers.problem().isEmpty())
         QSKIP(qPrintable(drivers.problem()));
     const TempAppFolder &folder = drivers.folder;
     const QStringList saves {u"whole"_s, folder.path(), drivers.home(), u"0"_s, u"1"_s};
-    const QString copiesList = drivers.home() + u"/copies"_s;
 
     // How long one save takes here, so that the kills are spread over a few saves.
     const std::optional<qint64> saveNs = SaveTimeNs(drivers.command(saves + QStringList {u"20"_s}), 20);
@@ -187,12 +181,8 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
 
     KillRun killRun(tenths, *saveNs);
     int olderKept = 0;
-    int strays = 0;
-    int torn = 0;
-    int named = 0;
-    int partialCopies = 0;
+    int mostCopies = 0;
     while (killRun.goesOn()) {
-        const QByteArray before = folder.logBytes();
         SaveLoopProcess run(drivers.command(saves));
         QVERIFY(run.started());
         QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
@@ -203,14 +193,8 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
         const qsizetype done = run.marks().count('d');
         const bool inSave = started > done;
 
-        // Save number k (from 0) writes content k % 2 over the content before it: the log as this run
-        // found it for the first, else content (k - 1) % 2. The one in progress is number started - 1.
-        const QByteArray &older = started >= 2 ? expected[started % 2] : before;
         const QByteArray bytes = folder.logBytes();
-        const bool whole = bytes == expected[0] || bytes == expected[1];
-        const bool tornSave = !whole && playerFolder && inSave && IsTorn(bytes, expected[(started - 1) % 2], older);
-        torn += tornSave;
-        QVERIFY2(whole || tornSave,
+        QVERIFY2(bytes == expected[0] || bytes == expected[1],
             qPrintable(u"kill %1 (%2 saves started, %3 done): the log holds %4 bytes, not one whole save of %5 or %6"_s
                            .arg(kills)
                            .arg(started)
@@ -220,50 +204,18 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
                            .arg(expected[1].size())));
         if (inSave && bytes != expected[(started - 1) % 2])
             ++olderKept;
-
-        // A kill between the moment the new file gets a name beside the log and its rename leaves it
-        // there; the next replacement removes it, so that none piles up.
-        const int stray = int(StrayFiles(drivers.rekFolder()).size());
-        strays += stray;
-        QVERIFY2(stray <= 1, qPrintable(u"kill %1: %2 files beside the log"_s.arg(kills).arg(stray)));
-
-        if (!playerFolder)
-            continue;
-        // The next start names the copies of the rewrites that did not finish: a torn log's old content
-        // must be among them.
-        SaveLoopProcess next(drivers.command({u"recover"_s, folder.path(), drivers.home(), copiesList}));
-        QCOMPARE(next.waitForExit(60'000), 0);
-        QFile list(copiesList);
-        QVERIFY(list.open(QIODevice::ReadOnly));
-        const QByteArray listed = list.readAll();
-        bool olderNamed = false;
-        for (const QByteArray &path : listed.split('\n')) {
-            if (path.isEmpty())
-                continue;
-            const QString copy = QFile::decodeName(path);
-            const QByteArray content = ContentOf(copy);
-            olderNamed = olderNamed || content == older;
-            partialCopies += content != expected[0] && content != expected[1];
-            ++named;
-            QVERIFY(QFile::remove(copy));
-        }
-        QVERIFY2(!tornSave || olderNamed,
-            qPrintable(u"kill %1: the log is torn, and the next start names no copy of its old content"_s.arg(kills)));
-        if (tornSave)
-            folder.writeLog(expected[0]);
+        QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
+            qPrintable(u"kill %1: files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
+        mostCopies = std::max(mostCopies, CopiesIn(drivers.rekFolder()));
     }
-    // One more replacement, which finds and removes what the last kill left.
-    folder.writeLog(expected[1]);
+    // Every whole write keeps the log it replaced as a copy; the next save keeps the newest 20 of them.
     SaveLoopProcess last(drivers.command(saves + QStringList {u"1"_s}));
     QCOMPARE(last.waitForExit(60'000), 0);
-    QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
-        qPrintable(u"files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
-    qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them, torn by %d), "
-          "%d temporary files left behind, each removed by the next save",
-        killRun.kills(), killRun.seconds(), killRun.insideSave(), olderKept - torn, torn, strays);
-    if (playerFolder)
-        qInfo("the next starts named %d copies of rewrites in place that did not finish, %d of them not a whole log",
-            named, partialCopies);
+    QVERIFY2(CopiesIn(drivers.rekFolder()) <= 20,
+        qPrintable(u"%1 copies after a save"_s.arg(CopiesIn(drivers.rekFolder()))));
+    qInfo("at most %d copies after a kill", mostCopies);
+    qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them)", killRun.kills(),
+        killRun.seconds(), killRun.insideSave(), olderKept);
     QVERIFY2(killRun.enoughInside(), "too few kills landed inside a save to show anything");
 }
 
@@ -281,7 +233,6 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
 
     const QByteArray start
         = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n Имя: Аня Попыток: 3 Число: 5\r\n"_s);
-    // In a shared installation, where rek belongs to root, the log is appended to in place all the same.
     const DriverFolder drivers(SaveLoop, start, playerFolder);
     if (!drivers.problem().isEmpty())
         QSKIP(qPrintable(drivers.problem()));
@@ -289,7 +240,9 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
     // Records of 256 KB to 1 MB, so that a kill lands inside the write of one often enough.
     const int largest = 1024 * 1024;
     const QStringList append {u"append"_s, folder.path(), drivers.home(), u"a"_s, QString::number(largest)};
-    const QStringList recover {u"recover"_s, folder.path(), drivers.home()};
+    // The next save: another window's record, short.
+    const QStringList next {u"append"_s, folder.path(), drivers.home(), u"z"_s, u"40"_s, u"1"_s};
+    const QByteArray nextRecord = Cp1251::Encode(SaveContents::Record('z', 0, 40)) + "\r\n";
     AppendedLog log(start, 'a', largest);
 
     const std::optional<qint64> saveNs = SaveTimeNs(drivers.command(append + QStringList {u"10"_s}), 10);
@@ -335,71 +288,21 @@ void TestCrashSave::killedAppendLeavesWholeRecords()
         QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
             qPrintable(where() + u": files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
 
-        // The next start of the program completes the append that was cut short, or leaves it out, and
-        // leaves no note of it.
-        SaveLoopProcess next(drivers.command(recover));
-        QCOMPARE(next.waitForExit(60'000), 0);
+        // The next save completes the append that was cut short, or leaves it out, before its own record.
+        SaveLoopProcess nextSave(drivers.command(next));
+        QCOMPARE(nextSave.waitForExit(60'000), 0);
         const QByteArray after = folder.logBytes();
-        QVERIFY2(after == saved || after == begun,
+        QVERIFY2(after == saved + nextRecord || after == begun + nextRecord,
             qPrintable(where()
-                + u": after the next start the log holds %1 bytes, not the %2 or %3 of whole records"_s
-                      .arg(after.size())
-                      .arg(saved.size())
-                      .arg(begun.size())));
-        completed += after.size() > killed.size();
+                + u": after the next save the log holds %1 bytes, not the %2 or %3 of whole records"_s.arg(after.size())
+                      .arg(saved.size() + nextRecord.size())
+                      .arg(begun.size() + nextRecord.size())));
+        completed += after.size() - nextRecord.size() > killed.size();
     }
     qInfo("%d kills survived in %.1f s, %d inside a save, %d inside the write of a record (%d of them aimed at "
-          "it); the next start completed %d appends that a kill cut short",
+          "it); the next save completed %d appends that a kill cut short",
         killRun.kills(), killRun.seconds(), killRun.insideSave(), insideWrite, insideAimedWrite, completed);
     QVERIFY2(killRun.enoughInside(), "too few kills landed inside a save to show anything");
-}
-
-void TestCrashSave::cutShortAppendWaitsForItsLog()
-{
-    // Guards against the note of an append that a kill cut short lost when the same program saves the
-    // log of another installation first: the first log would keep part of a record for good.
-    const QByteArray start = Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
-    const DriverFolder drivers(SaveLoop, start, false);
-    QVERIFY2(drivers.problem().isEmpty(), qPrintable(drivers.problem()));
-    const TempAppFolder &folder = drivers.folder;
-    // The other installation, whose log the same player's program saves too.
-    const TempAppFolder other(start);
-    const int largest = 1024 * 1024;
-    const auto append = [&](const QString &appFolder, const QStringList &count) {
-        return drivers.command(
-            QStringList {u"append"_s, appFolder, drivers.home(), u"a"_s, QString::number(largest)} + count);
-    };
-    AppendedLog log(start, 'a', largest);
-
-    const QStringList recover = drivers.command({u"recover"_s, folder.path(), drivers.home()});
-
-    // Kills aimed at the write of the first record, until one lands inside it; a kill that comes too
-    // late may leave the note of a whole append, which the next start removes.
-    QByteArray killed;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        folder.writeLog(start);
-        SaveLoopProcess run(append(folder.path(), {}));
-        QVERIFY2(run.waitForMark('r', 30'000), "the save driver did not start");
-        QVERIFY2(WaitForGrowth(folder.logPath(), start.size(), 30'000), "the first record never reached the log");
-        run.kill();
-        killed = folder.logBytes();
-        if (killed.size() < log.after(1).size())
-            break;
-        SaveLoopProcess next(recover);
-        QCOMPARE(next.waitForExit(60'000), 0);
-    }
-    QVERIFY2(killed.size() > start.size() && killed.size() < log.after(1).size(), "no kill landed inside the write");
-
-    // The same program appends to the other installation's log, then starts again on the first.
-    SaveLoopProcess elsewhere(append(other.path(), {u"1"_s}));
-    QCOMPARE(elsewhere.waitForExit(60'000), 0);
-    SaveLoopProcess next(recover);
-    QCOMPARE(next.waitForExit(60'000), 0);
-    QVERIFY2(folder.logBytes() == log.after(1),
-        qPrintable(u"the first log holds %1 bytes: its first %2 bytes of the record of %3, not the whole record"_s
-                       .arg(folder.logBytes().size())
-                       .arg(killed.size() - start.size())
-                       .arg(log.after(1).size() - start.size())));
 }
 
 QTEST_GUILESS_MAIN(TestCrashSave)

@@ -1,12 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-// Saves of a records window whose last step fails: the sync of the appended bytes or of the new file,
-// the rename over the log, the sync of its folder, the sync of a rewrite in place, the close. The test
-// puts its own fdatasync, fsync, rename and close in front of the C library's: each makes the system
-// call itself, unless the test has told it to fail the next call on the log, a file beside it or its
-// folder. Each save must report the failure with the system's reason, leave the old content or the
-// new one whole and nothing beside the log, and the window's next save must give the log every record
-// once.
+// Saves of a records window whose writer gives no answer: killed before it wrote anything, or after it
+// wrote and before its answer came. A stand-in in the writer's place runs the real writer (or does not)
+// and then kills itself, as often as the row says. Each save must report exactly what the log holds: a
+// record reported as saved is in the log once, a record reported as not saved is not in it, and the
+// window's next save gives the log every record once.
 
 #include "platform/cp1251.h"
 #include "platform/systemreason.h"
@@ -17,213 +15,83 @@
 #include "tests/support/standinrecords.h"
 #include "tests/support/tempappfolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTest>
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-enum class Call { None, Fdatasync, Fsync, Rename, Close };
-// The log itself, a file beside it in its folder (the new file of a replacement), or the folder.
-enum class Target { Log, BesideLog, Folder };
+const QString FirstRecord = u"\r\n Имя: Аня Попыток: 3 Квадрат: 5"_s;
+const QString SecondRecord = u"\r\n Имя: Борис Попыток: 4 Квадрат: 6"_s;
 
-// The call to fail: which, on what, how many times more. Set by the test around one save.
-struct Fault {
-    Call call = Call::None;
-    Target target = Target::Log;
-    int left = 0;
-};
-Fault fault;
-
-// The canonical paths of the log and of its folder, that a call's path is matched against. Set by the test
-// before a save.
-QByteArray &LogPath()
-{
-    static QByteArray path;
-    return path;
-}
-
-QByteArray &FolderPath()
-{
-    static QByteArray path;
-    return path;
-}
-
-bool IsTarget(const char *path, Target target)
-{
-    const QByteArrayView name(path);
-    switch (target) {
-    case Target::Log:
-        return name == LogPath();
-    case Target::Folder:
-        return name == FolderPath();
-    case Target::BesideLog: {
-        const qsizetype at = FolderPath().size();
-        return name.size() > at + 1 && name.startsWith(FolderPath()) && name[at] == '/'
-            && !name.sliced(at + 1).contains('/') && name != LogPath();
-    }
-    }
-    return false;
-}
-
-// Whether this call is the one to fail; the path of a descriptor comes from /proc.
-bool FailsNow(Call call, const char *path)
-{
-    if (fault.call != call || fault.left <= 0 || !IsTarget(path, fault.target))
-        return false;
-    --fault.left;
-    return true;
-}
-
-bool FailsNow(Call call, int fd)
-{
-    if (fault.call != call || fault.left <= 0)
-        return false;
-    // Only a descriptor open for writing: the log is also opened to be looked at and read.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (call == Call::Close && (flags < 0 || (flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_RDONLY))
-        return false;
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink(link, path, sizeof path - 1);
-    if (length < 0)
-        return false;
-    path[length] = '\0';
-    return FailsNow(call, path);
-}
-} // namespace
-
-extern "C" int fdatasync(int fd)
-{
-    if (FailsNow(Call::Fdatasync, fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return int(::syscall(SYS_fdatasync, fd));
-}
-
-extern "C" int fsync(int fd)
-{
-    if (FailsNow(Call::Fsync, fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return int(::syscall(SYS_fsync, fd));
-}
-
-extern "C" int rename(const char *from, const char *to) noexcept
-{
-    if (FailsNow(Call::Rename, to)) {
-        errno = EIO;
-        return -1;
-    }
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
-}
-
-extern "C" int close(int fd)
-{
-    // A failed close has still released the descriptor, as the system's does.
-    const bool fails = FailsNow(Call::Close, fd);
-    const int closed = int(::syscall(SYS_close, fd));
-    if (fails) {
-        errno = EIO;
-        return -1;
-    }
-    return closed;
-}
-
-namespace
-{
 QByteArray OldLog()
 {
-    return Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Число: 12\r\n"_s);
+    return Cp1251::Encode(u"\r\n Имя: Игрок Попыток: 7 Квадрат: 12\r\n");
 }
 
-const QString FirstRecord = u"\r\n Имя: Аня Попыток: 3 Число: 5"_s;
-const QString SecondRecord = u"\r\n Имя: Борис Попыток: 11 Число: 40"_s;
-
-// A win saved as only its record, or a text the player changed, saved whole.
 enum class Save { Win, Edit };
-enum class Content { Old, New };
+
+// The writer's stand-in: the first `times` runs kill themselves, after the real writer carried out the
+// request when `written`, before it saw it otherwise; later runs are the real writer. The real one lies
+// beside it, so that its score folder is the same.
+bool PutStandIn(const QString &appFolder, int times, bool written)
+{
+    const QString writer = appFolder + u"/rek-writer"_s;
+    const QString real = appFolder + u"/rek-writer.real"_s;
+    const QString count = appFolder + u"/runs"_s;
+    if (!QFile::rename(writer, real))
+        return false;
+    const QString script = u"#!/bin/sh\n"
+                           u"runs=$(/bin/cat '%1' 2>/dev/null || echo 0)\n"
+                           u"echo $((runs + 1)) > '%1'\n"
+                           u"[ \"$runs\" -ge %2 ] && exec '%3'\n"
+                           u"%4"
+                           u"kill -9 $$\n"_s.arg(count, QString::number(times), real,
+                               written ? u"'%1' > /dev/null\n"_s.arg(real) : QString());
+    QFile file(writer);
+    return file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
-Q_DECLARE_METATYPE(Call)
-Q_DECLARE_METATYPE(Target)
-Q_DECLARE_METATYPE(Content)
 
 class TestLastStep : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void failedLastStepIsReported_data();
-    void failedLastStepIsReported();
+    void lostAnswerIsReportedExactly_data();
+    void lostAnswerIsReportedExactly();
 };
 
-void TestLastStep::failedLastStepIsReported_data()
+void TestLastStep::lostAnswerIsReportedExactly_data()
 {
     QTest::addColumn<Save>("save");
-    QTest::addColumn<bool>("secondName"); // a second hard link: the log is rewritten in place
-    QTest::addColumn<Call>("call");
-    QTest::addColumn<Target>("target");
     QTest::addColumn<int>("times");
-    QTest::addColumn<Target>("named"); // what the failure names
-    QTest::addColumn<Content>("content");
-    QTest::addColumn<bool>("copyNamed"); // the failure names a copy of the old content
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("saved");
 
-    const Target log = Target::Log;
-    QTest::newRow("the append's sync fails")
-        << Save::Win << false << Call::Fdatasync << log << 1 << log << Content::Old << false;
-    QTest::newRow("the new file's sync fails before the rename")
-        << Save::Edit << false << Call::Fdatasync << Target::BesideLog << 1 << log << Content::Old << false;
-    QTest::newRow("the rename fails") << Save::Edit << false << Call::Rename << log << 1 << Target::Folder
-                                      << Content::Old << false;
-    QTest::newRow("the folder's sync after the rename fails")
-        << Save::Edit << false << Call::Fsync << Target::Folder << 1 << Target::Folder << Content::New << false;
-    QTest::newRow("an in-place rewrite's sync fails")
-        << Save::Edit << true << Call::Fdatasync << log << 1 << log << Content::Old << false;
-    QTest::newRow("an in-place rewrite's sync fails, and so does its undoing's")
-        << Save::Edit << true << Call::Fdatasync << log << 2 << log << Content::Old << true;
-    QTest::newRow("the close after an append fails")
-        << Save::Win << false << Call::Close << log << 1 << log << Content::New << false;
-    QTest::newRow("the close after a rename fails")
-        << Save::Edit << false << Call::Close << log << 1 << log << Content::New << false;
-    QTest::newRow("the close after an in-place rewrite fails")
-        << Save::Edit << true << Call::Close << log << 1 << log << Content::New << false;
+    for (const Save save : {Save::Win, Save::Edit}) {
+        const char *how = save == Save::Win ? "win" : "edited box";
+        QTest::addRow("%s, killed once after its write", how) << save << 1 << true << true;
+        QTest::addRow("%s, killed once before its write", how) << save << 1 << false << true;
+        QTest::addRow("%s, killed twice before its write", how) << save << 2 << false << false;
+    }
 }
 
-void TestLastStep::failedLastStepIsReported()
+void TestLastStep::lostAnswerIsReportedExactly()
 {
-    // Guards against a failed last step taken for success, leaving a mixed log, a file beside it or an
-    // unnamed copy, and a window whose next save after the reported failure loses or repeats a record.
+    // Guards against a save taken for failed that is in the log, so that the next save writes its record
+    // a second time; a save taken for done that is not; and a lost answer with no second request.
     QFETCH(Save, save);
-    QFETCH(bool, secondName);
-    QFETCH(Call, call);
-    QFETCH(Target, target);
     QFETCH(int, times);
-    QFETCH(Target, named);
-    QFETCH(Content, content);
-    QFETCH(bool, copyNamed);
+    QFETCH(bool, written);
+    QFETCH(bool, saved);
 
     const TempAppFolder folder(OldLog());
-    const QString rek = folder.path() + u"/rek"_s;
-    LogPath() = QFile::encodeName(QFileInfo(folder.logPath()).canonicalFilePath());
-    FolderPath() = QFile::encodeName(QFileInfo(rek).canonicalFilePath());
-    const QString second = folder.path() + u"/second.log"_s;
-    if (secondName)
-        QCOMPARE(::link(LogPath().constData(), QFile::encodeName(second).constData()), 0);
+    QVERIFY(PutStandIn(folder.path(), times, written));
 
     RecordsWindow window(EditableRecords);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -233,29 +101,11 @@ void TestLastStep::failedLastStepIsReported()
     window.appendRecord(FirstRecord);
     const QByteArray newLog = Cp1251::Encode(window.Text1()->text()) + "\r\n";
 
-    fault = {call, target, times};
-    const SavedRecords saved = window.save(LockWait());
-    const int notFailed = fault.left;
-    fault = {};
-    QCOMPARE(notFailed, 0);
-
-    QVERIFY2(saved.error, "the save reported success");
-    QVERIFY2(saved.error->reason.contains(SystemReason(EIO)), qPrintable(saved.error->reason));
-    QCOMPARE(saved.error->path, named == Target::Folder ? rek : folder.logPath());
-    QCOMPARE(folder.logBytes(), content == Content::Old ? OldLog() : newLog);
-    QCOMPARE(QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-        QStringList {u"rek.log"_s});
-    if (secondName)
-        QCOMPARE(ContentOf(second), folder.logBytes());
-    // Nothing in the data folder but a copy that the failure names: no note of an append to complete.
-    if (copyNamed) {
-        QCOMPARE(TempAppFolder::copies(), QStringList {saved.keptCopy});
-        QVERIFY2(!saved.keptCopy.contains(u".unfinished"_s), qPrintable(saved.keptCopy));
-        QCOMPARE(ContentOf(saved.keptCopy), OldLog());
-    } else {
-        QCOMPARE(saved.keptCopy, QString());
-        QCOMPARE(TempAppFolder::copies(), QStringList());
-    }
+    const SavedRecords first = window.save(LockWait());
+    QCOMPARE(!first.error, saved);
+    QCOMPARE(folder.logBytes(), saved ? newLog : OldLog());
+    if (!saved)
+        QVERIFY2(first.error->reason.contains(u"не ответила"_s), qPrintable(first.error->reason));
 
     // The next win, with nothing failing: the log holds what the window shows, each record once.
     window.appendRecord(SecondRecord);

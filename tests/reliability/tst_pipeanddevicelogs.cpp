@@ -6,10 +6,11 @@
 // a plain file in their place. Each case runs in a child process, under a time and a memory limit.
 
 #include "platform/appfolder.h"
+#include "platform/cp1251.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
 #include "tests/reliability/errnotext.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/windowdouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ QString RefuseNotPlain(NotPlain kind, Operation operation, const QString &folder
     if (operation == Operation::Load) {
         const LoadedRecords loaded = LoadRecords();
         if (!loaded.error)
-            return u"the load gave a text of %1 characters instead of a failure"_s.arg(loaded.text.size());
+            return u"the load gave a text of %1 characters instead of a failure"_s.arg(Cp1251::Decode(loaded.bytes).size());
         if (loaded.error->reason.isEmpty())
             return u"the load failed without a reason"_s;
     } else {

@@ -1,21 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
 // SPDX-License-Identifier: MIT
-// Saves of the records log that the system refuses on the way: a file-size limit (RLIMIT_FSIZE, so
-// that the kernel stops the write) and a full disk (a small tmpfs, filled, in a private mount
-// namespace), in a whole save and in the append of a win, also in a records folder the player may not
-// write. Each fault runs in a child process, which checks the log and tells the test.
+// Saves of the records log that the system refuses to the writer on the way: a file-size limit
+// (RLIMIT_FSIZE, which the writer inherits, so that the kernel stops its write) and a full disk (a small
+// tmpfs on the records folder, filled, in a private mount namespace), in a whole save and in the append
+// of a win, also in a shared installation's records folder. Each fault runs in a child process, which
+// checks the log and tells the test.
 
 #include "platform/appfolder.h"
 #include "platform/cp1251.h"
 #include "platform/systemreason.h"
-#include "records/logcopies.h"
 #include "records/recordsfile.h"
 #include "tests/reliability/childcheck.h"
 #include "tests/reliability/errnotext.h"
 #include "tests/reliability/playerfolder.h"
 #include "tests/reliability/savecontents.h"
 #include "tests/support/filecontent.h"
-#include "tests/support/savewholetext.h"
+#include "tests/support/tempappfolder.h"
+#include "tests/support/windowdouble.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ enum class Fault { FileSizeLimit, FullDisk };
 // A whole save of another text, or a records window's save of one record more.
 enum class Save { Whole, Win };
 
-constexpr qsizetype DiskSize = 4 * 1024 * 1024;
+constexpr qsizetype DiskSize = 8 * 1024 * 1024;
 
 // The win's record: about 100 KB.
 QString WinRecord()
@@ -97,12 +98,6 @@ struct Row {
     bool saved;
 };
 
-// What the records window of the child knows: the log as it loaded it, and its text with the win.
-struct Window {
-    KnownLog known;
-    RecordsText text;
-};
-
 // The child's part: makes the fault, saves, and checks the log, the reason, the folder and the data
 // folder; then saves again without the fault.
 QString SaveUnderFault(const Row &row, const QString &folder, const QString &home)
@@ -115,41 +110,43 @@ QString SaveUnderFault(const Row &row, const QString &folder, const QString &hom
     const QString log = rek + u"/rek.log"_s;
     qputenv("HOME", QFile::encodeName(home));
 
+    if (!PutLogWriter(folder) || !QDir(folder).mkdir(u"rek"_s))
+        return u"cannot make the application folder"_s;
     if (row.fault == Fault::FullDisk) {
-        // Inside a user namespace the player would be root again, who may write any folder.
-        if (row.playerFolder && ::geteuid() != 0)
-            return u"skip: a full disk in a folder the player may not write needs root"_s;
-        if (const QString error = MountPrivateTmpfs(folder, DiskSize); !error.isEmpty())
+        if (const QString error = MountPrivateTmpfs(rek, DiskSize); !error.isEmpty())
             return error;
     }
-    if (!QDir(folder).mkdir(u"rek"_s) || !WriteAll(log, oldBytes))
+    if (!WriteAll(log, oldBytes))
         return u"cannot write the old log"_s;
     OverrideAppFolder(folder);
-    if (row.fault == Fault::FullDisk) {
-        if (const QString error = FillDisk(folder, row.amount); !error.isEmpty())
-            return error;
-    }
     std::optional<PlayerFolder> player;
     if (row.playerFolder) {
         player.emplace(folder);
         if (!player->problem().isEmpty())
             return u"skip: "_s + player->problem();
+    }
+    // The writer's own files are there before the disk is full: the package makes them.
+    if (WindowDouble made; made.load() || made.save().error || !WriteAll(log, oldBytes))
+        return u"cannot make the writer's files"_s;
+    if (row.fault == Fault::FullDisk) {
+        if (const QString error = FillDisk(rek, row.amount); !error.isEmpty())
+            return error;
+    }
+    if (row.playerFolder) {
         if (const QString error = PlayerFolder::becomePlayer(); !error.isEmpty())
             return u"skip: "_s + error;
     }
 
-    Window window;
+    WindowDouble window;
     if (row.save == Save::Win) {
-        LoadedRecords loaded = LoadRecords();
-        if (loaded.error)
-            return u"the window could not load the log: "_s + loaded.error->reason;
-        window.known = loaded.known;
-        window.text.added = record;
+        if (const auto error = window.load())
+            return u"the window could not load the log: "_s + error->reason;
+        window.append(record);
     }
     const QString text = SaveContents::Text(row.newVariant);
     const auto save = [&]() -> std::optional<FileError> {
         if (row.save == Save::Win)
-            return SaveRecords(window.known, window.text).error;
+            return window.save().error;
         return SaveWholeText(text);
     };
 
@@ -186,18 +183,11 @@ QString SaveUnderFault(const Row &row, const QString &folder, const QString &hom
         return u"the failure names %1, not the log"_s.arg(failure->path);
     if (after != oldBytes)
         return u"the failed save left "_s + Describe(after, oldBytes, newBytes);
-    const QStringList entries = QDir(rek).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    if (entries != QStringList {u"rek.log"_s})
-        return u"the failed save left files behind: "_s + entries.join(u", "_s);
-    // No note of an append that failed, which the next start would complete, and no copy.
-    const QStringList data = QDir(LogCopies::Folder()).entryList(QDir::Files | QDir::Hidden);
-    if (!data.isEmpty())
-        return u"the failed save left files in the data folder: "_s + data.join(u", "_s);
     if (const LoadedRecords loaded = LoadRecords(); loaded.error || ContentOf(log) != oldBytes)
         return u"the next load after the failed save left "_s + Describe(ContentOf(log), oldBytes, newBytes);
 
-    // Once the fault is gone, the next save of the same text goes through.
-    if (row.fault == Fault::FullDisk && ::truncate(QFile::encodeName(folder + u"/filler"_s).constData(), 0) != 0)
+    // Once the fault is gone, the next save goes through: the same text, or the kept record alone.
+    if (row.fault == Fault::FullDisk && ::truncate(QFile::encodeName(rek + u"/filler"_s).constData(), 0) != 0)
         return u"cannot free the disk: "_s + ErrnoText();
     if (const auto again = save())
         return u"the save after the fault failed as well: "_s + again->reason;
@@ -249,12 +239,14 @@ void TestWriteFault::faultKeepsTheOldLog_data()
 
     whole("full disk", Fault::FullDisk, 0, 1, 0, false);
     whole("room for half the new log", Fault::FullDisk, 0, 1, 640 * kb, false);
-    // A save that writes beside the old log needs room for both for a moment; in place it would fit.
-    whole("room for a smaller log only in place of the old", Fault::FullDisk, 2, 0, 512 * kb, false);
-    whole("room for the new log beside the old", Fault::FullDisk, 0, 1, newSize + 64 * kb, true);
-
-    // A win appends its record, also where the player may write the log but not its folder.
+    // A whole write puts the new log beside the old, and keeps the old as a copy: it needs room for both
+    // at once; in place it would fit.
     const qsizetype oldSize = SaveContents::FileBytes(0).size();
+    whole("room for a smaller log only in place of the old", Fault::FullDisk, 2, 0, 512 * kb, false);
+    whole("room for the new log but not the copy", Fault::FullDisk, 0, 1, newSize + 64 * kb, false);
+    whole("room for the new log and the copy", Fault::FullDisk, 0, 1, newSize + oldSize + 128 * kb, true);
+
+    // A win appends its record, also in a shared installation; the writer notes it in its lock file first.
     const qsizetype added = Cp1251::Encode(WinRecord()).size() + 2;
     for (const bool playerFolder : {false, true}) {
         const char *where = playerFolder ? ", player folder" : "";
@@ -268,15 +260,16 @@ void TestWriteFault::faultKeepsTheOldLog_data()
         win("limit the size of the log with the record", Fault::FileSizeLimit, oldSize + added, true);
         win("full disk", Fault::FullDisk, 0, false);
         win("room for half the record", Fault::FullDisk, added / 2, false);
-        win("room for the record", Fault::FullDisk, added + 64 * kb, true);
+        win("room for the record only", Fault::FullDisk, added + 16 * kb, false);
+        win("room for the record and its note", Fault::FullDisk, 2 * added + 64 * kb, true);
     }
 }
 
 void TestWriteFault::faultKeepsTheOldLog()
 {
-    // Guards against a refused write that loses or cuts the old log, leaves part of an append, a note or a
-    // temporary file behind, or is reported as success or with a vague reason; and an append refused in a
-    // shared folder.
+    // Guards against a refused write that loses or cuts the old log, leaves part of an append, is
+    // reported as success or with a vague reason, or loses the record of a win; and an append refused in
+    // a shared folder.
     QFETCH(Fault, fault);
     QFETCH(Save, save);
     QFETCH(bool, playerFolder);
@@ -294,8 +287,6 @@ void TestWriteFault::faultKeepsTheOldLog()
             QSKIP(qPrintable(problem));
     }
     const ChildResult result = RunInChild([&] { return SaveUnderFault(row, folder.path(), home.path()); });
-    // A player folder is left without its write bits, which its owner needs to remove it.
-    QFile::setPermissions(folder.path() + u"/rek"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (result.ending == ChildResult::Ending::Skipped)
         QSKIP(qPrintable(result.message));
     QVERIFY2(result.ending == ChildResult::Ending::Passed, qPrintable(result.message));

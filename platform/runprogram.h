@@ -1,0 +1,29 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/lockwait.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <variant>
+
+// Why a program run gave no output to use.
+struct RunFailure {
+    enum class Kind {
+        // The program could not be started: it is missing or may not be run (`error` says which).
+        NotStarted,
+        // It ended by a signal, or was still running when the wait's limit passed (then it is killed).
+        NoAnswer,
+    };
+    Kind kind = Kind::NoAnswer;
+    int error = 0;
+};
+
+// Runs the program at `path` with no arguments and an empty environment, hands it `input` on its
+// standard input and gives everything it printed on its standard output once it has ended by itself.
+// Its standard error goes nowhere. While it keeps the caller waiting, `wait.whileWaiting` is called every
+// few milliseconds.
+std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayView input, const LockWait &wait);

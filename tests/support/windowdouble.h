@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The tessmir and vorlek developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "records/recordsfile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// A records window as a save sees it, without its widgets: its text (in the log's bytes), where the known
+// log ends in it and where the records that no save kept begin, as RecordsWindow keeps them. For the
+// tests and drivers that save many times, in many processes, with no window system.
+class WindowDouble
+{
+public:
+    // Load: the log's text and what is known of it; the load's error, if any (the window is then empty).
+    std::optional<FileError> load();
+    // A record at the end, as AddRecord puts it there.
+    void append(const QString &record);
+    // The player's edit: the text before the records that no save kept, set anew.
+    void edit(const QByteArray &text);
+    SavedRecords save(const LockWait &wait = {});
+
+    const QByteArray &text() const { return m_text; }
+
+private:
+    KnownLog m_known;
+    QByteArray m_text;
+    qsizetype m_knownEnd = 0;
+    qsizetype m_recordsStart = 0;
+    LastLineEnd m_lastLineEnd = LastLineEnd::Shown;
+    Edited m_edited = Edited::No;
+};
+
+// The whole log replaced by the text followed by one CR LF, whatever the file holds: the save of a
+// records window that was loaded from the file (when it can be read) and whose player then set the text.
+std::optional<FileError> SaveWholeText(const QString &text);
