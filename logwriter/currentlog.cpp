@@ -56,8 +56,13 @@ std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, cons
     };
     if (::fstat(log.file.fd(), &status) != 0)
         return Refused {Refusal::Io, errno};
+    // A log over the limit is made by hand, never by a save: it is refused before a byte of it is read,
+    // since it may be a sparse terabyte that costs its maker nothing.
+    const bool cached = cache && cacheOf(status, cache->digest) == *cache;
+    if (!cached && status.st_size > MaxLogSize)
+        return Refused {Refusal::TooLarge, EFBIG};
     std::uint64_t digest = 0;
-    if (cache && cacheOf(status, cache->digest) == *cache) {
+    if (cached) {
         digest = cache->digest;
         log.cache = cache;
     } else {

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -24,6 +26,10 @@ QString reason(const LogWriter::Answer &answer)
     case LogWriter::Refusal::NotPlainFile:
         return NotPlainFileReason() + u". "_s + AskAdministrator;
     case LogWriter::Refusal::TooLarge:
+        // The log itself, grown past the limit by hand; else the text that the window would write.
+        if (answer.error == EFBIG)
+            return u"Файл больше %1 МБ: он слишком велик для окна рекордов. Файл оставлен как есть."_s.arg(
+                LogWriter::MaxLogSize / (1024 * 1024));
         return u"Текст окна рекордов больше %1 МБ: такой файл рекордов не записывается. Удалите часть текста и "
                u"попробуйте снова."_s.arg(LogWriter::MaxLogSize / (1024 * 1024));
     case LogWriter::Refusal::Lock:

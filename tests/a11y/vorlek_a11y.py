@@ -6,7 +6,7 @@ with the new count, the counter row reads "Попыток : N" once, a new game 
 "Попыток : 0" again, a win's record (with a name longer than 32 767 characters) is announced once saved
 while the main window stays active and the records window's caret stands at the record, "Рекорды" says
 which window it shows and brings it up active, Escape closes it, a press of any button under the name
-prompt or a box does nothing, and a save that another program keeps from the log is announced as not
+prompt or a box does nothing, and a save that another program's save keeps from the log is announced as not
 saved, with the box's reason, after the box; neither read-only box can be edited through the bus."""
 
 import fcntl
@@ -77,10 +77,10 @@ def main(program):
         # Guards against a record said as recorded when another program kept the log and the save
         # failed: the box tells the failure first, then the record is said as not saved, with the reason
         # the box gave.
-        # The records window is open, read before the other program takes the log.
+        # The records window is open, read before the other program's save takes the writer's lock.
         open_records(vorlek.program, vorlek.main)
-        with open(os.path.join(session.app, "rek", "rek.log"), "rb") as log:
-            fcntl.flock(log, fcntl.LOCK_EX)
+        with open(os.path.join(session.app, "rek", "rek.lock"), "ab") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)
             heard = len(client.spoken())
             number, misses = vorlek.win("Вася")
             box = vorlek.program.window(Vorlek.BOXES)

@@ -30,6 +30,7 @@ void TestRefusedSave::eachRefusalIsTold_data()
     QTest::newRow("bad request") << LogWriter::Refusal::BadRequest << 0 << u"разных версий"_s;
     QTest::newRow("not a plain file") << LogWriter::Refusal::NotPlainFile << 0 << NotPlainFileReason();
     QTest::newRow("too large") << LogWriter::Refusal::TooLarge << 0 << u"Удалите часть текста"_s;
+    QTest::newRow("the log over the limit") << LogWriter::Refusal::TooLarge << EFBIG << u"Файл оставлен как есть"_s;
     QTest::newRow("lock") << LogWriter::Refusal::Lock << 0 << u"занят другой игрой"_s;
     QTest::newRow("folder") << LogWriter::Refusal::Folder << ENOENT << SystemReason(ENOENT);
     QTest::newRow("folder's advice") << LogWriter::Refusal::Folder << ENOENT << administrator;

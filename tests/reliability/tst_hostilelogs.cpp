@@ -302,9 +302,6 @@ void TestHostileLogs::logIsShownOrReported()
         return;
     }
 
-    if (kind == Kind::SparseTerabyteWhileOpen)
-        QSKIP("the writer reads a log over the size limit whole before it answers, and a sparse terabyte keeps "
-              "it past the save's wait: it is to refuse such a log as it opens it");
     const TempAppFolder folder(QByteArray(), TempAppFolder::Log::NoFile);
     const QByteArray bytes = makeLog(kind, folder);
     if (kind == Kind::Unreadable)
