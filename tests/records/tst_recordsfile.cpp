@@ -157,7 +157,7 @@ void TestRecordsFile::loadedBytesGoBackUnchanged()
     const TempAppFolder folder(bytes);
     const LoadedRecords loaded = LoadRecords();
     QVERIFY(!loaded.error);
-    QCOMPARE(Cp1251::Decode(loaded.bytes).size(), bytes.size());
+    QCOMPARE(loaded.bytes.size(), bytes.size());
 
     QVERIFY(!SaveWholeText(Cp1251::Decode(loaded.bytes)));
     QCOMPARE(folder.logBytes(), bytes + "\r\n");

@@ -255,8 +255,7 @@ void TestConcurrentSave::twoWindowsKeepEveryRecord()
             !loaded.error, qPrintable(u"read %1: "_s.arg(reads) + (loaded.error ? loaded.error->reason : QString())));
         const Reading reading = reader.read(Cp1251::Decode(loaded.bytes));
         QVERIFY2(reading.fault.isEmpty(),
-            qPrintable(
-                u"read %1 of %2 characters: "_s.arg(reads).arg(Cp1251::Decode(loaded.bytes).size()) + reading.fault));
+            qPrintable(u"read %1 of %2 characters: "_s.arg(reads).arg(loaded.bytes.size()) + reading.fault));
         for (int w = 0; w < 2; ++w) {
             QVERIFY2(reading.records[w] >= most[w],
                 qPrintable(

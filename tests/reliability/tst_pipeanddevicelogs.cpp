@@ -84,8 +84,7 @@ QString RefuseNotPlain(NotPlain kind, Operation operation, const QString &folder
     if (operation == Operation::Load) {
         const LoadedRecords loaded = LoadRecords();
         if (!loaded.error)
-            return u"the load gave a text of %1 characters instead of a failure"_s.arg(
-                Cp1251::Decode(loaded.bytes).size());
+            return u"the load gave a text of %1 characters instead of a failure"_s.arg(loaded.bytes.size());
         if (loaded.error->reason.isEmpty())
             return u"the load failed without a reason"_s;
     } else {
