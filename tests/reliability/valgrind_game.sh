@@ -51,7 +51,8 @@ start_x
 app="$E2E_TMP/app"
 mkdir -p "$app/rek"
 : >"$app/rek/rek.log"
-cp "$program" "$app/"
+# The game and its log's writer, which it runs for every save (natively: valgrind follows no child).
+cp "$program" "$(dirname "$program")/rek-writer" "$app/"
 
 # Without a session bus address libdbus would fork dbus-launch from inside the program; an address that
 # leads nowhere keeps it from that.
