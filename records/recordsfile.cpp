@@ -98,25 +98,38 @@ std::variant<LogNow, FileError> readLog()
     }
 }
 
-QByteArray lastLineOf(QByteArrayView bytes)
+KnownLog knownAs(const LogWriter::LogState &state, const QByteArray &bytes)
 {
-    const qsizetype end = bytes.lastIndexOf(LineEnd);
-    return bytes.sliced(end < 0 ? 0 : end + LineEnd.size()).toByteArray();
+    return KnownLog {state, bytes, QByteArray()};
 }
 
-KnownLog knownAs(const LogWriter::LogState &state, QByteArrayView bytes)
-{
-    return KnownLog {state, LineDigests(bytes), lastLineOf(bytes)};
-}
-
-// The known log after `appended` went at its end: only the last line and what follows are digested anew.
+// The known log after `appended` went at its end.
 void extend(KnownLog &known, const LogWriter::LogState &state, QByteArrayView appended)
 {
-    const QByteArray tail = known.lastLine + appended.toByteArray();
-    known.lines.resize(known.lines.size() - LineDigests(known.lastLine).size());
-    known.lines.append(LineDigests(tail));
-    known.lastLine = lastLineOf(tail);
+    known.appended += appended;
     known.state = state;
+}
+
+bool endsWithLineEnd(const KnownLog &known)
+{
+    const QByteArray &last = known.appended.isEmpty() ? known.asRead : known.appended;
+    return last.isEmpty() || last.endsWith(LineEnd);
+}
+
+// The digests of the known log's lines, taken only for a merge: the lines before the last CR LF of the
+// text as read, then the last line with what was appended to it.
+QList<quint64> knownLines(const KnownLog &known)
+{
+    if (known.appended.isEmpty())
+        return LineDigests(known.asRead);
+    const qsizetype end = known.asRead.lastIndexOf(LineEnd);
+    QList<quint64> lines;
+    if (end >= 0)
+        lines = LineDigests(QByteArrayView(known.asRead).first(end));
+    const qsizetype lastLine = end < 0 ? 0 : end + LineEnd.size();
+    const QByteArray tail = QByteArrayView(known.asRead).sliced(lastLine).toByteArray() + known.appended;
+    lines.append(LineDigests(tail));
+    return lines;
 }
 
 // The bytes that go at the end of `base` for records that begin with their CR LF: a window that leaves
@@ -146,10 +159,10 @@ LogWriter::Request request(
 // added on either side of it.
 MergedLog merged(const KnownLog &known, QByteArrayView box, QByteArrayView now)
 {
-    if (!box.endsWith(LineEnd) || !now.endsWith(LineEnd) || !known.lastLine.isEmpty() || known.lines.size() < 2)
-        return MergeLog(known.lines, box, now);
-    MergedLog log
-        = MergeLog(known.lines.first(known.lines.size() - 1), box.chopped(LineEnd.size()), now.chopped(LineEnd.size()));
+    const QList<quint64> lines = knownLines(known);
+    if (!box.endsWith(LineEnd) || !now.endsWith(LineEnd) || !endsWithLineEnd(known) || lines.size() < 2)
+        return MergeLog(lines, box, now);
+    MergedLog log = MergeLog(lines.first(lines.size() - 1), box.chopped(LineEnd.size()), now.chopped(LineEnd.size()));
     log.text += LineEnd;
     return log;
 }
@@ -195,7 +208,7 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
     std::optional<LogWriter::Request> next;
     // The log's whole content after the request, when it is in hand (anything but a plain append).
     QByteArray content;
-    const bool knownEndsWithLineEnd = known.state && known.state->size > 0 && known.lastLine.isEmpty();
+    const bool knownEndsWithLineEnd = known.state && known.state->size > 0 && endsWithLineEnd(known);
     if (known.state && known.state->size > 0 && windowShowsIt && text.edited == Edited::No) {
         next = request(
             id, known.state, LogWriter::Operation::Append, appended(records, text.lastLineEnd, knownEndsWithLineEnd));
