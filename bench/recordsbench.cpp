@@ -32,6 +32,7 @@
 #include "platform/appfolder.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
+#include "platform/runprogram.h"
 #include "platform/splitmixgenerator.h"
 #include "platform/systemclock.h"
 #include "platform/textview.h"
@@ -736,8 +737,35 @@ int winSaveChild(const QString &folder)
     return 0;
 }
 
+// The writer's start, as a save runs it: a request that it answers at once ("changed": the game saw no log),
+// through the games' own way of running it, against the same run of /bin/true, which does nothing.
+void writerStartFigures()
+{
+    progress(u"the writer's start against a bare run of /bin/true"_s);
+    const TempAppFolder folder(MakeRecordsLog(10 * 1024));
+    const QString writer = folder.path() + u"/rek-writer"_s;
+    const QByteArray request = "rek-writer 1\nid 0123456789abcdef\nknown none\nappend 0\n";
+    const auto median = [](const QString &program, const QByteArray &input) {
+        std::vector<double> times;
+        for (int run = 0; run < 51; ++run) {
+            const double start = Timing::NowMs();
+            if (!std::holds_alternative<QByteArray>(RunProgram(program, input, LockWait())))
+                fatal(program + u" did not run"_s);
+            times.push_back(Timing::NowMs() - start);
+        }
+        return Timing::Median(times);
+    };
+    const double floor = median(u"/bin/true"_s, QByteArray());
+    const double ours = median(writer, request);
+    figureRow(u"3"_s,
+        u"the writer's start: a request answered at once, run as a save runs it (floor: /bin/true run the same way, "
+        u"posix_spawn and wait; 51 runs)"_s,
+        ms(ours), ms(floor), ours / floor);
+}
+
 void winSaveFigures(const QString &self)
 {
+    writerStartFigures();
     const std::pair<QString, qsizetype> sizes[]
         = {{u"10 KB"_s, 10 * 1024}, {u"10 MB"_s, LogBytes}, {u"50 MB"_s, BigLogBytes}};
     double floor = 0;
