@@ -11,6 +11,7 @@
 #include "records/refusedsave.h"
 #include "records/unsavedrecords.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -26,7 +27,9 @@ constexpr QByteArrayView LineEnd = "\r\n";
 // Reads of a log that kept changing while it was read, before the read fails: another game's save lands
 // between two reads only now and then.
 constexpr int ReadTries = 1000;
-// Requests of one save: each round after the first follows an answer that the log had changed.
+// Requests of one save: each round after the first follows an answer that the log had changed. Other
+// games that save without a pause can keep answering so; the save goes on while the wait's limit allows,
+// and gives up after this many rounds only once it has passed.
 constexpr int SaveRounds = 5;
 
 FileError tooLarge(const QString &path)
@@ -218,7 +221,8 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
     }
     // Otherwise the log is read first, as after an answer that it changed.
     std::optional<LogWriter::LogState> changedTo = known.state;
-    for (int round = 0; round < SaveRounds; ++round) {
+    const QDeadlineTimer deadline(wait.limit);
+    for (int round = 0; round < SaveRounds || !deadline.hasExpired(); ++round) {
         if (!next) {
             if (!changedTo || changedTo->size == 0) {
                 // Deleted or emptied while the window was open: written anew with the window's text.
