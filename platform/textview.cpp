@@ -865,29 +865,25 @@ void TextView::deleteTo(qsizetype position, UndoableText::Merge merge)
 
 void TextView::undo()
 {
-    if (m_readOnly)
-        return;
-    if (!m_text.canUndo())
-        return;
-    UndoableText::Caret caret;
-    const UndoableText::Change next = m_text.nextUndo();
-    const qsizetype from = characterOf(next.position);
-    const QString removed = toldText(next.position, next.position + next.removed);
-    const UndoableText::Change change = m_text.undo(&caret);
-    applied(change, removed, from);
-    setCaret(caret.position, caret.position, CaretTold::Always);
-    ensureCaretVisible();
+    stepHistory(HistoryStep::Undo);
 }
 
 void TextView::redo()
 {
-    if (m_readOnly || !m_text.canRedo())
+    stepHistory(HistoryStep::Redo);
+}
+
+void TextView::stepHistory(HistoryStep step)
+{
+    const bool undo = step == HistoryStep::Undo;
+    if (m_readOnly || !(undo ? m_text.canUndo() : m_text.canRedo()))
         return;
-    UndoableText::Caret caret;
-    const UndoableText::Change next = m_text.nextRedo();
+    // What the step takes out is read before it is gone, for the screen reader.
+    const UndoableText::Change next = undo ? m_text.nextUndo() : m_text.nextRedo();
     const qsizetype from = characterOf(next.position);
     const QString removed = toldText(next.position, next.position + next.removed);
-    const UndoableText::Change change = m_text.redo(&caret);
+    UndoableText::Caret caret;
+    const UndoableText::Change change = undo ? m_text.undo(&caret) : m_text.redo(&caret);
     applied(change, removed, from);
     setCaret(caret.position, caret.position, CaretTold::Always);
     ensureCaretVisible();

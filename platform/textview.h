@@ -197,6 +197,9 @@ private:
     void movePage(int direction, CaretMove keep);
     // After an edit the caret is told of also where it stays, since its offset may have changed.
     enum class CaretTold { IfMoved, Always };
+    // One step back or forth in the undo history, with what a screen reader is told of it.
+    enum class HistoryStep { Undo, Redo };
+    void stepHistory(HistoryStep step);
     void setCaret(qsizetype position, qsizetype anchor, CaretTold told = CaretTold::IfMoved);
     qsizetype offLineEnd(qsizetype position) const;
 
