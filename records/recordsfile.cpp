@@ -32,6 +32,11 @@ constexpr int ReadTries = 1000;
 // and gives up after this many rounds only once it has passed.
 constexpr int SaveRounds = 5;
 
+FileError keptChanging(const QString &path)
+{
+    return FileError {path, u"Файл рекордов всё время меняется другими играми."_s};
+}
+
 FileError tooLarge(const QString &path)
 {
     return FileError {path,
@@ -92,7 +97,7 @@ std::variant<LogNow, FileError> readLog()
             return *error;
         if (!sameFile(status, std::get<FileStatus>(after))) {
             if (tries == ReadTries)
-                return FileError {file.filePath(), u"Файл рекордов всё время меняется другими играми."_s};
+                return keptChanging(file.filePath());
             continue;
         }
         const LogWriter::LogState state {status.identity.device, status.identity.inode, read.size(),
@@ -289,7 +294,7 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
         return saved;
     }
     if (!saved.error)
-        saved.error = FileError {RecordsPath(), u"Файл рекордов всё время меняется другими играми."_s};
+        saved.error = keptChanging(RecordsPath());
     // Not in the log: the records wait for the next save, of this game or the other.
     if (text.records.isEmpty())
         return saved;
