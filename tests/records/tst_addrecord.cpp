@@ -62,6 +62,30 @@ TextView *ShownBoxAtItsEnd(StandInProgram &program)
     box->setCaretPosition(box->byteCount());
     return box;
 }
+
+// A game's window with its Command1 and another button, which has the keyboard once the window is
+// active (`shown()`).
+struct FocusedGame {
+    QWidget window;
+    QPushButton *command1 = new QPushButton(u">"_s, &window);
+    QPushButton *other = new QPushButton(u"Новая игра"_s, &window);
+
+    FocusedGame()
+    {
+        window.resize(200, 100);
+        other->move(0, 50);
+    }
+
+    bool shown()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        other->setFocus();
+        return true;
+    }
+};
 } // namespace
 
 class TestAddRecord : public QObject
@@ -639,16 +663,12 @@ void TestAddRecord::recordIsSpokenAndTheGameKeepsTheKeyboard()
     const TempAppFolder folder(QByteArray("\r\n"));
     StandInProgram program;
     program.dialogs.answers = QStringList {u"Игрок"_s};
-    QWidget game;
-    game.resize(200, 100);
-    auto *command1 = new QPushButton(u">"_s, &game);
-    auto *other = new QPushButton(u"Новая игра"_s, &game);
-    other->move(0, 50);
+    FocusedGame focused;
+    QWidget &game = focused.window;
+    QPushButton *command1 = focused.command1;
+    QPushButton *other = focused.other;
     auto *announcer = new Announcer(&game);
-    game.show();
-    game.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&game));
-    other->setFocus();
+    QVERIFY(focused.shown());
 
     QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
     RecordsWindow *window = program.holder.existing();
@@ -681,15 +701,11 @@ void TestAddRecord::askedForAfterAWinItTakesTheKeys()
     const TempAppFolder folder(QByteArray("\r\n"));
     StandInProgram program;
     program.dialogs.answers = QStringList {u"Игрок"_s};
-    QWidget game;
-    game.resize(200, 100);
-    auto *command1 = new QPushButton(u">"_s, &game);
-    auto *other = new QPushButton(u"Новая игра"_s, &game);
-    other->move(0, 50);
-    game.show();
-    game.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&game));
-    other->setFocus();
+    FocusedGame focused;
+    QWidget &game = focused.window;
+    QPushButton *command1 = focused.command1;
+    QPushButton *other = focused.other;
+    QVERIFY(focused.shown());
     QCOMPARE(AddRecord(program.holder, program.dialogs, *command1, u"7"_s, SquareLabel, 12), RecordEntry::Saved);
     RecordsWindow *window = program.holder.existing();
     QVERIFY(window);
