@@ -3,6 +3,7 @@
 #include "logwriter/logdigest.h"
 #include "logwriter/protocol.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace LogWriter;
@@ -18,6 +19,18 @@ std::string header(std::string_view operation, std::size_t length)
     return "rek-writer 1\nid 0123456789abcdef\nknown 2049 131075 10240 89ab01cd23ef4567\n" + std::string(operation)
         + ' ' + std::to_string(length) + '\n';
 }
+
+// The CRC a bit at a time, as the polynomial defines it.
+std::uint64_t bitwiseDigest(std::string_view bytes, std::uint64_t before)
+{
+    std::uint64_t crc = ~before;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ ((crc & 1) ? 0xC96C5795D7870F42 : 0);
+    }
+    return ~crc;
+}
 } // namespace
 
 class TestProtocol : public QObject
@@ -26,6 +39,8 @@ class TestProtocol : public QObject
 
 private Q_SLOTS:
     void digestIsCrc64AndStreams();
+    void digestOfLongTextsIsTheCrc_data();
+    void digestOfLongTextsIsTheCrc();
     void requestRoundTrips_data();
     void requestRoundTrips();
     void badRequestsAreRefused_data();
@@ -49,6 +64,33 @@ void TestProtocol::digestIsCrc64AndStreams()
     for (std::size_t cut = 0; cut <= text.size(); ++cut)
         QCOMPARE(
             LogDigest(std::string_view(text).substr(cut), LogDigest(std::string_view(text).substr(0, cut))), whole);
+}
+
+void TestProtocol::digestOfLongTextsIsTheCrc_data()
+{
+    QTest::addColumn<int>("length");
+    // Around the length from which the digest folds 64 bytes a step, and past it by every kind of rest:
+    // whole lanes of 16 bytes after the last 64, and bytes after the last lane.
+    QTest::newRow("below folding") << 255;
+    QTest::newRow("where folding starts") << 256;
+    QTest::newRow("one step and a lane") << 256 + 64 + 16;
+    QTest::newRow("three lanes and seven bytes") << 256 + 48 + 7;
+    QTest::newRow("a mebibyte and fifteen bytes") << (1 << 20) + 15;
+}
+
+void TestProtocol::digestOfLongTextsIsTheCrc()
+{
+    QFETCH(int, length);
+    // Random bytes at every alignment, carrying on from a register that is neither all ones nor zero.
+    std::string text(std::size_t(length) + 16, '\0');
+    QRandomGenerator random {quint32(length)};
+    for (char &byte : text)
+        byte = char(random.bounded(256));
+    const std::uint64_t before = 0x0123456789abcdef;
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+        const std::string_view bytes = std::string_view(text).substr(offset, std::size_t(length));
+        QCOMPARE(LogDigest(bytes, before), bitwiseDigest(bytes, before));
+    }
 }
 
 void TestProtocol::requestRoundTrips_data()
