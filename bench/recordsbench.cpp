@@ -749,7 +749,7 @@ void writerStartFigures()
         std::vector<double> times;
         for (int run = 0; run < 51; ++run) {
             const double start = Timing::NowMs();
-            if (!std::holds_alternative<QByteArray>(RunProgram(program, input, LockWait())))
+            if (!std::holds_alternative<QByteArray>(RunProgram(program, {input}, LockWait())))
                 fatal(program + u" did not run"_s);
             times.push_back(Timing::NowMs() - start);
         }

@@ -7,6 +7,7 @@
 #include "logwriter/fileio.h"
 #include "logwriter/folderlock.h"
 #include "logwriter/logdigest.h"
+#include "logwriter/requestinput.h"
 #include "logwriter/scorecopies.h"
 #include "logwriter/scorefolder.h"
 #include "logwriter/wholewrite.h"
@@ -41,22 +42,23 @@ WrittenLog written(int fd, std::int64_t size, std::uint64_t digest, std::vector<
 // The bytes at the log's end, with the journal note synced first. When the write or its sync fails, the
 // log is cut back to where it was; when that fails too, the bytes stand or the note completes them at
 // the next run, so that the request counts as written.
-Result appendInPlace(const FolderLock &lock, WriterState &state, const CurrentLog &log, const Request &request)
+Result appendInPlace(
+    const FolderLock &lock, WriterState &state, const CurrentLog &log, std::uint64_t id, std::string_view bytes)
 {
     const LogState &before = *log.state;
-    state.journal = JournalNote {request.id, before.device, before.inode, before.size, before.digest, request.bytes};
+    state.journal = JournalNote {id, before.device, before.inode, before.size, before.digest, std::string(bytes)};
     if (auto error = lock.write(state, Durability::Synced)) {
         state.journal.reset();
         return Refused {Refusal::Io, *error};
     }
     const int fd = log.file.fd();
-    std::optional<int> error = WriteAt(fd, request.bytes, before.size);
+    std::optional<int> error = WriteAt(fd, bytes, before.size);
     if (!error && ::fdatasync(fd) != 0)
         error = errno;
-    const std::uint64_t digest = LogDigest(request.bytes, before.digest);
+    const std::uint64_t digest = LogDigest(bytes, before.digest);
     if (!error) {
         state.journal.reset();
-        return written(fd, before.size + std::int64_t(request.bytes.size()), digest);
+        return written(fd, before.size + std::int64_t(bytes.size()), digest);
     }
     if (::ftruncate(fd, before.size) == 0) {
         const JournalNote note = *state.journal;
@@ -66,8 +68,8 @@ Result appendInPlace(const FolderLock &lock, WriterState &state, const CurrentLo
         // The note stays in the lock file, and the next run completes the append: keep it there.
         state.journal = note;
     }
-    return WrittenLog {LogState {before.device, before.inode, before.size + std::int64_t(request.bytes.size()), digest},
-        std::nullopt, {}};
+    return WrittenLog {
+        LogState {before.device, before.inode, before.size + std::int64_t(bytes.size()), digest}, std::nullopt, {}};
 }
 
 // Where a trim cuts the log: just after the first CR LF from which the rest is at most `keep` bytes, or
@@ -88,10 +90,10 @@ std::variant<off_t, int> trimPoint(int fd, off_t size, off_t keep)
 
 // The log would pass the limit: its oldest whole lines go to a copy, and the log keeps its newest lines
 // within half the limit, then the bytes.
-Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Request &request)
+Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, RequestBody &body)
 {
     const off_t size = log.state->size;
-    const off_t keep = std::min<off_t>(MaxLogSize / 2, MaxLogSize - off_t(request.bytes.size()));
+    const off_t keep = std::min<off_t>(MaxLogSize / 2, MaxLogSize - off_t(body.size()));
     const auto cut = trimPoint(log.file.fd(), size, keep);
     if (const int *error = std::get_if<int>(&cut))
         return Refused {Refusal::Io, *error};
@@ -103,48 +105,60 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, const Req
     const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, at);
     if (const auto *refused = std::get_if<Refused>(&copy))
         return *refused;
-    const auto rewritten = WriteWhole(folder, true, NewContent {log.file.fd(), at, size - at, request.bytes});
+    const auto rewritten = FillSpare(folder, NewContent {log.file.fd(), at, size - at, &body});
     if (const auto *refused = std::get_if<Refused>(&rewritten))
         return *refused;
-    const std::uint64_t digest = LogDigest(request.bytes, LogDigest(std::get<std::string>(kept)));
-    return written(std::get<FileHandle>(rewritten).fd(), size - at + std::int64_t(request.bytes.size()), digest,
+    if (const auto refused = PutSpareInPlace(folder, true))
+        return *refused;
+    const std::uint64_t digest = LogDigest(body.bytes(), LogDigest(std::get<std::string>(kept)));
+    return written(std::get<FileHandle>(rewritten).fd(), size - at + std::int64_t(body.size()), digest,
         {Copy {CopyKind::Trimmed, std::get<std::string>(copy)}});
 }
 
 // The log's whole new content; the old log is kept as a copy when it held anything that the new one
-// does not begin with.
-Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, std::string_view bytes)
+// does not begin with. The new bytes go into the spare first; their digest is then read back from it,
+// the part as long as the old log first, to compare.
+Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, RequestBody &body)
 {
-    // One pass of the digest over the new bytes: the part as long as the old log first, to compare.
-    const std::size_t oldSize = log.state ? std::size_t(log.state->size) : 0;
-    const std::uint64_t headDigest = LogDigest(bytes.substr(0, oldSize));
-    const std::uint64_t digest = LogDigest(bytes.substr(std::min(oldSize, bytes.size())), headDigest);
+    const auto filled = FillSpare(folder, NewContent {-1, 0, 0, &body});
+    if (const auto *refused = std::get_if<Refused>(&filled))
+        return *refused;
+    const int spare = std::get<FileHandle>(filled).fd();
+    const off_t oldSize = log.state ? off_t(log.state->size) : 0;
+    const off_t size = off_t(body.size());
+    const off_t head = std::min(oldSize, size);
+    const auto headDigest = DigestOf(spare, 0, head);
+    if (const int *error = std::get_if<int>(&headDigest))
+        return Refused {Refusal::Io, *error};
+    const auto digest = DigestOf(spare, head, size - head, std::get<std::uint64_t>(headDigest));
+    if (const int *error = std::get_if<int>(&digest))
+        return Refused {Refusal::Io, *error};
+
     std::vector<Copy> copies;
-    if (oldSize > 0 && (bytes.size() < oldSize || headDigest != log.state->digest)) {
+    if (oldSize > 0 && (size < oldSize || std::get<std::uint64_t>(headDigest) != log.state->digest)) {
         const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, log.state->size);
         if (const auto *refused = std::get_if<Refused>(&copy))
             return *refused;
         copies.push_back(Copy {CopyKind::Replaced, std::get<std::string>(copy)});
     }
-    const auto rewritten = WriteWhole(folder, log.state.has_value(), NewContent {-1, 0, 0, bytes});
-    if (const auto *refused = std::get_if<Refused>(&rewritten))
+    if (const auto refused = PutSpareInPlace(folder, log.state.has_value()))
         return *refused;
-    return written(std::get<FileHandle>(rewritten).fd(), std::int64_t(bytes.size()), digest, std::move(copies));
+    return written(spare, std::int64_t(size), std::get<std::uint64_t>(digest), std::move(copies));
 }
 
 Result write(const ScoreFolder &folder, const FolderLock &lock, WriterState &state, const CurrentLog &log,
-    const Request &request)
+    const RequestHeader &request, RequestBody &body)
 {
-    // The bytes are within the limit: a request over it does not parse.
+    // The bytes are within the limit: a request over it is refused as it comes.
     if (request.operation == Operation::Whole || !log.state)
-        return replaceWhole(folder, log, request.bytes);
-    if (log.state->size + off_t(request.bytes.size()) > MaxLogSize)
-        return trimAndAppend(folder, log, request);
-    return appendInPlace(lock, state, log, request);
+        return replaceWhole(folder, log, body);
+    if (log.state->size + off_t(body.size()) > MaxLogSize)
+        return trimAndAppend(folder, log, body);
+    return appendInPlace(lock, state, log, request.id, body.bytes());
 }
 } // namespace
 
-Answer CarryOut(const Request &request, const ScoreFolder &folder)
+Answer CarryOut(const RequestHeader &request, RequestBody &body, const ScoreFolder &folder)
 {
     Answer answer;
     answer.folder = folder.path();
@@ -162,7 +176,12 @@ Answer CarryOut(const Request &request, const ScoreFolder &folder)
     WriterState state = lock.read();
     if (const auto refused = SettleJournal(folder, lock, state))
         return refuse(*refused);
-    const auto current = OpenCurrentLog(folder, state.log);
+    auto current = OpenCurrentLog(folder, state.log);
+    // A log changed by hand within the tick of the writer's last write looks as the cache says: the
+    // digest is taken again before a game is told that the log is not as it knows it.
+    const auto *cached = std::get_if<CurrentLog>(&current);
+    if (cached && cached->fromCache && request.known != cached->state && !state.isDone(request.id))
+        current = OpenCurrentLog(folder, std::nullopt);
     if (const auto *refused = std::get_if<Refused>(&current))
         return refuse(*refused);
     const CurrentLog &log = std::get<CurrentLog>(current);
@@ -178,7 +197,7 @@ Answer CarryOut(const Request &request, const ScoreFolder &folder)
         return answer;
     }
 
-    const Result result = write(folder, lock, state, log, request);
+    const Result result = write(folder, lock, state, log, request, body);
     if (const auto *refused = std::get_if<Refused>(&result)) {
         if (state != found)
             (void)lock.write(state, Durability::Unsynced);

@@ -6,9 +6,7 @@
 #include "logwriter/scorefolder.h"
 
 #include <cerrno>
-#include <chrono>
 #include <sys/stat.h>
-#include <thread>
 #include <time.h>
 
 namespace LogWriter
@@ -26,21 +24,13 @@ CachedLog cacheOf(const struct stat &status, std::uint64_t digest)
         changeTimeOf(status), digest};
 }
 
-enum class Wait { ForTheTick, No };
-
-// Whether the coarse clock, the one that file times are taken from, has passed `changeTime`, waiting
-// up to about ten milliseconds (a few of its ticks) for it.
-bool clockHasPassed(std::int64_t changeTime, Wait wait)
+// Whether the coarse clock, the one that file times are taken from, has passed `changeTime`: a log
+// changed by someone else within the current tick may change again unseen.
+bool clockHasPassed(std::int64_t changeTime)
 {
-    for (int tries = 0;; ++tries) {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime)
-            return true;
-        if (wait == Wait::No || tries == 20)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changeTime;
 }
 } // namespace
 
@@ -49,7 +39,7 @@ std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, cons
     auto opened = folder.openFile(LogFileName, Missing::Allowed, 0664);
     if (auto *refused = std::get_if<Refused>(&opened))
         return *refused;
-    CurrentLog log {std::move(std::get<FileHandle>(opened)), std::nullopt, std::nullopt};
+    CurrentLog log {std::move(std::get<FileHandle>(opened)), std::nullopt, std::nullopt, false};
     if (!log.file.isOpen())
         return log;
     struct stat status {
@@ -65,12 +55,13 @@ std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, cons
     if (cached) {
         digest = cache->digest;
         log.cache = cache;
+        log.fromCache = true;
     } else {
-        const auto read = DigestOf(log.file.fd(), status.st_size);
+        const auto read = DigestOf(log.file.fd(), 0, status.st_size);
         if (const int *error = std::get_if<int>(&read))
             return Refused {Refusal::Io, *error};
         digest = std::get<std::uint64_t>(read);
-        if (clockHasPassed(changeTimeOf(status), Wait::No))
+        if (clockHasPassed(changeTimeOf(status)))
             log.cache = cacheOf(status, digest);
     }
     log.state
@@ -84,11 +75,8 @@ std::variant<LogAfterWrite, Refused> StateAfterWrite(int logFd, std::uint64_t di
     };
     if (::fstat(logFd, &status) != 0)
         return Refused {Refusal::Io, errno};
-    LogAfterWrite after {
+    return LogAfterWrite {
         LogState {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::int64_t(status.st_size), digest},
-        std::nullopt};
-    if (clockHasPassed(changeTimeOf(status), Wait::ForTheTick))
-        after.cache = cacheOf(status, digest);
-    return after;
+        cacheOf(status, digest)};
 }
 } // namespace LogWriter

@@ -16,19 +16,21 @@ class ScoreFolder;
 
 inline constexpr const char *LogFileName = "rek.log";
 
-// The log as this run finds it: its file (empty when there is none), its state, and what the cache may
-// keep of it.
+// The log as this run finds it: its file (empty when there is none), its state, what the cache may keep
+// of it, and whether the digest is the cache's rather than read now.
 struct CurrentLog {
     FileHandle file;
     std::optional<LogState> state;
     std::optional<CachedLog> cache;
+    bool fromCache = false;
 };
 
 // Takes the digest from the cache while the log is as the cache says, and reads the log otherwise.
 std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, const std::optional<CachedLog> &cache);
 
-// The log's state now that it holds bytes of the given digest, and what the cache may keep of it: the
-// change time only once the clock has passed it, which this waits a few milliseconds for.
+// The log's state now that it holds bytes of the given digest, and what the cache keeps of it. Should the
+// log be changed by hand within the same tick of the file clock, the cache would not tell; a request
+// that does not match the cache has the log read again before it is answered (see CarryOut).
 struct LogAfterWrite {
     LogState state;
     std::optional<CachedLog> cache;

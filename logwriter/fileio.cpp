@@ -81,15 +81,23 @@ std::variant<std::string, int> ReadAt(int fd, off_t offset, std::size_t length)
     return bytes;
 }
 
-std::variant<std::uint64_t, int> DigestOf(int fd, off_t length)
+std::variant<std::uint64_t, int> DigestOf(int fd, off_t from, off_t length, std::uint64_t digestBefore)
 {
-    std::uint64_t digest = EmptyDigest;
-    for (off_t offset = 0; offset < length;) {
-        const auto bytes = ReadAt(fd, offset, std::size_t(std::min<off_t>(length - offset, off_t(Chunk))));
-        if (const int *error = std::get_if<int>(&bytes))
-            return *error;
-        digest = LogDigest(std::get<std::string>(bytes), digest);
-        offset += off_t(std::get<std::string>(bytes).size());
+    std::uint64_t digest = digestBefore;
+    // One buffer for the whole range, small enough to stay in the processor's cache.
+    std::string buffer(std::size_t(std::min<off_t>(length, 256 * 1024)), '\0');
+    const off_t end = from + length;
+    for (off_t offset = from; offset < end;) {
+        const std::size_t want = std::size_t(std::min<off_t>(end - offset, off_t(buffer.size())));
+        const ssize_t read = ::pread(fd, buffer.data(), want, offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return errno;
+        if (read == 0)
+            return EIO;
+        digest = LogDigest(std::string_view(buffer.data(), std::size_t(read)), digest);
+        offset += read;
     }
     return digest;
 }
@@ -107,22 +115,4 @@ std::optional<int> WriteStream(int fd, std::string_view bytes)
     return std::nullopt;
 }
 
-std::variant<std::string, int> ReadStream(int fd, std::size_t limit)
-{
-    std::string bytes;
-    // Only the pages that the input fills are taken: the room is reserved, not touched.
-    bytes.reserve(limit + 1);
-    char chunk[64 * 1024];
-    while (bytes.size() <= limit) {
-        const ssize_t read = ::read(fd, chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return errno;
-        if (read == 0)
-            break;
-        bytes.append(chunk, std::size_t(read));
-    }
-    return bytes;
-}
 } // namespace LogWriter

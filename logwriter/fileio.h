@@ -18,10 +18,8 @@ std::optional<int> WriteAt(int fd, std::string_view bytes, off_t offset);
 std::optional<int> CopyRange(int from, off_t fromOffset, off_t length, int to, off_t toOffset);
 // Exactly `length` bytes, or the errno (EIO when the file ends before).
 std::variant<std::string, int> ReadAt(int fd, off_t offset, std::size_t length);
-// The digest of the first `length` bytes of the file.
-std::variant<std::uint64_t, int> DigestOf(int fd, off_t length);
+// The digest of `length` bytes of the file from `from`, carried on from the digest of the bytes before.
+std::variant<std::uint64_t, int> DigestOf(int fd, off_t from, off_t length, std::uint64_t digestBefore = 0);
 // All of `bytes` to a pipe or a terminal.
 std::optional<int> WriteStream(int fd, std::string_view bytes);
-// At most `limit` bytes up to the end of the stream (reading one more tells that there were more).
-std::variant<std::string, int> ReadStream(int fd, std::size_t limit);
 } // namespace LogWriter

@@ -148,25 +148,38 @@ std::optional<std::optional<LogState>> state(const std::vector<std::string_view>
 }
 } // namespace
 
-std::string FormatRequest(const Request &request)
+std::size_t Request::size() const
 {
-    std::string text;
-    text.reserve(request.bytes.size() + 128);
-    text += Magic;
+    std::size_t size = 0;
+    for (const std::string_view piece : bytes)
+        size += piece.size();
+    return size;
+}
+
+std::string FormatRequestHeader(const Request &request)
+{
+    std::string text(Magic);
     text += "\nid " + hex16(request.id);
     text += "\nknown " + stateText(request.known);
     text += request.operation == Operation::Append ? "\nappend " : "\nwhole ";
-    text += std::to_string(request.bytes.size()) + '\n';
-    text += request.bytes;
+    text += std::to_string(request.size()) + '\n';
     return text;
 }
 
-std::optional<Request> ParseRequest(std::string_view text)
+std::string FormatRequest(const Request &request)
+{
+    std::string text = FormatRequestHeader(request);
+    for (const std::string_view piece : request.bytes)
+        text += piece;
+    return text;
+}
+
+std::optional<RequestHeader> ParseRequestHeader(std::string_view text)
 {
     Reader reader(text);
     if (reader.line() != Magic)
         return std::nullopt;
-    Request request;
+    RequestHeader header;
 
     const auto idLine = reader.line();
     const auto id = idLine ? words(*idLine) : std::nullopt;
@@ -175,7 +188,7 @@ std::optional<Request> ParseRequest(std::string_view text)
     const auto idValue = hex((*id)[1]);
     if (!idValue)
         return std::nullopt;
-    request.id = *idValue;
+    header.id = *idValue;
 
     const auto knownLine = reader.line();
     const auto known = knownLine ? words(*knownLine) : std::nullopt;
@@ -184,23 +197,32 @@ std::optional<Request> ParseRequest(std::string_view text)
     const auto knownState = state(*known, 1);
     if (!knownState)
         return std::nullopt;
-    request.known = *knownState;
+    header.known = *knownState;
 
     const auto operationLine = reader.line();
     const auto operation = operationLine ? words(*operationLine) : std::nullopt;
     if (!operation || operation->size() != 2)
         return std::nullopt;
     if ((*operation)[0] == "append")
-        request.operation = Operation::Append;
+        header.operation = Operation::Append;
     else if ((*operation)[0] == "whole")
-        request.operation = Operation::Whole;
+        header.operation = Operation::Whole;
     else
         return std::nullopt;
-    const auto length = decimal<std::int64_t>((*operation)[1]);
-    if (!length || *length > MaxLogSize || std::uint64_t(*length) != reader.rest().size())
+    const auto length = decimal<std::uint64_t>((*operation)[1]);
+    if (!length)
         return std::nullopt;
-    request.bytes = std::string(reader.rest());
-    return request;
+    header.length = *length;
+    header.size = text.size() - reader.rest().size();
+    return header;
+}
+
+std::optional<Request> ParseRequest(std::string_view text)
+{
+    const auto header = ParseRequestHeader(text);
+    if (!header || header->length > std::uint64_t(MaxLogSize) || header->length != text.size() - header->size)
+        return std::nullopt;
+    return Request {header->id, header->known, header->operation, {text.substr(header->size)}};
 }
 
 std::string FormatAnswer(const Answer &answer)

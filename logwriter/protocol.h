@@ -60,7 +60,19 @@ struct Request {
     // Empty: the game saw no log.
     std::optional<LogState> known;
     Operation operation = Operation::Append;
-    std::string bytes;
+    // Not owned, in pieces that follow one another: the bytes stay where the caller keeps them, so that
+    // a log of 64 MiB is not copied to be sent.
+    std::vector<std::string_view> bytes;
+    std::size_t size() const;
+};
+
+// A request's lines before its bytes, as read: how many bytes they announce, and how long the lines are.
+struct RequestHeader {
+    std::uint64_t id = 0;
+    std::optional<LogState> known;
+    Operation operation = Operation::Append;
+    std::uint64_t length = 0;
+    std::size_t size = 0;
 };
 
 enum class Outcome { Written, Changed, Refused };
@@ -92,9 +104,14 @@ struct Answer {
     std::vector<Copy> copies;
 };
 
+// The request's lines before its bytes; the request is these and then the bytes.
+std::string FormatRequestHeader(const Request &request);
 std::string FormatRequest(const Request &request);
-// Empty for anything that is not exactly one request.
+// Empty for anything that is not exactly one request. The bytes are a part of `text`.
 std::optional<Request> ParseRequest(std::string_view text);
+// The header at the start of `text`, whatever follows it; empty when the lines do not parse. A length
+// over MaxLogSize parses: it is for the caller to refuse.
+std::optional<RequestHeader> ParseRequestHeader(std::string_view text);
 
 std::string FormatAnswer(const Answer &answer);
 std::optional<Answer> ParseAnswer(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "logwriter/carryout.h"
 #include "logwriter/fileio.h"
+#include "logwriter/requestinput.h"
 #include "logwriter/scorefolder.h"
 
 #include <csignal>
@@ -17,9 +18,6 @@ namespace LogWriter
 {
 namespace
 {
-// Room for the request's header lines beside its bytes.
-constexpr std::size_t HeaderRoom = 4096;
-
 // A caller that closed one of the standard descriptors would otherwise have the next file opened take
 // its number: the answer would then be written into the log.
 void openStandardDescriptors()
@@ -30,53 +28,23 @@ void openStandardDescriptors()
     }
 }
 
-// Whether the request's header announces more bytes than a log may hold: the request is then refused as
-// too large, not as one that does not parse, though its bytes were not read to their end.
-bool announcesTooMany(std::string_view text)
-{
-    for (int line = 0; line < 3; ++line) {
-        const auto end = text.find('\n');
-        if (end == std::string_view::npos)
-            return false;
-        text.remove_prefix(end + 1);
-    }
-    const auto space = text.find(' ');
-    const auto end = text.find('\n');
-    if (space == std::string_view::npos || end == std::string_view::npos || space > end)
-        return false;
-    const std::string_view length = text.substr(space + 1, end - space - 1);
-    if (length.empty() || length.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    return length.size() > 18 || std::stoll(std::string(length)) > MaxLogSize;
-}
-
-Answer answerTo(const std::variant<std::string, int> &input, const std::string &folderPath)
+Answer answerTo(const std::string &folderPath)
 {
     Answer answer;
     answer.folder = folderPath.empty() ? std::string("rek") : folderPath;
-    if (const int *error = std::get_if<int>(&input)) {
-        answer.error = *error;
-        answer.refusal = Refusal::BadRequest;
+    auto refuse = [&answer](const Refused &refused) {
+        answer.refusal = refused.reason;
+        answer.error = refused.error;
         return answer;
-    }
-    const std::string &text = std::get<std::string>(input);
-    if (text.size() > std::size_t(MaxLogSize) + HeaderRoom || announcesTooMany(text)) {
-        answer.refusal = Refusal::TooLarge;
-        answer.error = EFBIG;
-        return answer;
-    }
-    const auto request = ParseRequest(text);
-    if (!request) {
-        answer.refusal = Refusal::BadRequest;
-        return answer;
-    }
+    };
+    auto received = ReceiveRequest(STDIN_FILENO);
+    if (const auto *refused = std::get_if<Refused>(&received))
+        return refuse(*refused);
     const auto folder = ScoreFolder::Open(folderPath);
-    if (const auto *refused = std::get_if<Refused>(&folder)) {
-        answer.refusal = refused->reason;
-        answer.error = refused->error;
-        return answer;
-    }
-    return CarryOut(*request, std::get<ScoreFolder>(folder));
+    if (const auto *refused = std::get_if<Refused>(&folder))
+        return refuse(*refused);
+    ReceivedRequest &request = std::get<ReceivedRequest>(received);
+    return CarryOut(request.header, request.body, std::get<ScoreFolder>(folder));
 }
 } // namespace
 
@@ -90,8 +58,7 @@ int RunWriter()
     // A caller gone before the answer: the request is carried out all the same.
     ::signal(SIGPIPE, SIG_IGN);
 
-    const auto input = ReadStream(STDIN_FILENO, std::size_t(MaxLogSize) + HeaderRoom);
-    const Answer answer = answerTo(input, ScoreFolder::PathOfThisProgram());
+    const Answer answer = answerTo(ScoreFolder::PathOfThisProgram());
     (void)WriteStream(STDOUT_FILENO, FormatAnswer(answer));
     return 0;
 }

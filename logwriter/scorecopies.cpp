@@ -83,14 +83,16 @@ std::vector<Found> copiesIn(const ScoreFolder &folder)
     return copies;
 }
 
-void removeOldCopies(const ScoreFolder &folder)
+// Room for a copy of `length` bytes, made before it so that a run killed at any moment leaves no more
+// copies than are kept: the oldest go until, with the new one, the newest KeptCopies are left within
+// KeptBytes in all.
+void makeRoom(const ScoreFolder &folder, off_t length)
 {
     const std::vector<Found> copies = copiesIn(folder);
-    off_t kept = 0;
+    off_t kept = length;
     for (std::size_t n = 0; n < copies.size(); ++n) {
         kept += copies[n].size;
-        // The newest is kept whatever its size: it is the one just made.
-        if (n > 0 && (n >= std::size_t(ScoreCopies::KeptCopies) || kept > ScoreCopies::KeptBytes))
+        if (n + 1 >= std::size_t(ScoreCopies::KeptCopies) || kept > ScoreCopies::KeptBytes)
             ::unlinkat(folder.fd(), copies[n].name.name.c_str(), 0);
     }
 }
@@ -109,6 +111,7 @@ unsigned long nextNumber(const ScoreFolder &folder, const std::string &stamp)
 
 std::variant<std::string, Refused> ScoreCopies::Make(const ScoreFolder &folder, int fromFd, off_t offset, off_t length)
 {
+    makeRoom(folder, length);
     const std::string stamp = stampNow();
     const unsigned long first = nextNumber(folder, stamp);
     for (unsigned long number = first; number < first + 1000; ++number) {
@@ -126,7 +129,6 @@ std::variant<std::string, Refused> ScoreCopies::Make(const ScoreFolder &folder, 
             ::unlinkat(folder.fd(), name.c_str(), 0);
             return Refused {Refusal::Io, *error};
         }
-        removeOldCopies(folder);
         return name;
     }
     return Refused {Refusal::Io, EEXIST};

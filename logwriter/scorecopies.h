@@ -19,8 +19,9 @@ namespace ScoreCopies
 inline constexpr int KeptCopies = 20;
 inline constexpr off_t KeptBytes = 10 * MaxLogSize;
 
-// A new copy of `length` bytes of `fromFd` from `offset`, synced; its name. The oldest copies beyond
-// the newest KeptCopies, or beyond KeptBytes in all, are then removed.
+// A new copy of `length` bytes of `fromFd` from `offset`, synced; its name. The oldest copies are
+// removed first, so that the newest KeptCopies, this one among them, are left within KeptBytes in all
+// (this one whatever its size).
 std::variant<std::string, Refused> Make(const ScoreFolder &folder, int fromFd, off_t offset, off_t length);
 } // namespace ScoreCopies
 } // namespace LogWriter

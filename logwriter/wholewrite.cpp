@@ -4,6 +4,7 @@
 
 #include "logwriter/currentlog.h"
 #include "logwriter/fileio.h"
+#include "logwriter/requestinput.h"
 #include "logwriter/scorefolder.h"
 
 #include <cerrno>
@@ -19,31 +20,33 @@ constexpr const char *SpareName = "rek.next";
 
 // Written over what the spare holds and then cut to length: overwriting the old log's blocks costs less
 // than freeing them and taking new ones.
-std::optional<int> fill(int spare, const NewContent &content)
+std::optional<Refused> fill(int spare, const NewContent &content)
 {
     if (content.keptLength > 0) {
         if (auto error = CopyRange(content.keptFrom, content.keptOffset, content.keptLength, spare, 0))
-            return error;
+            return Refused {Refusal::Io, *error};
     }
-    if (auto error = WriteAt(spare, content.bytes, content.keptLength))
-        return error;
-    if (::ftruncate(spare, content.keptLength + off_t(content.bytes.size())) != 0)
-        return errno;
-    if (::fdatasync(spare) != 0)
-        return errno;
+    if (auto refused = content.bytes->writeTo(spare, content.keptLength))
+        return refused;
+    if (::ftruncate(spare, content.keptLength + off_t(content.bytes->size())) != 0 || ::fdatasync(spare) != 0)
+        return Refused {Refusal::Io, errno};
     return std::nullopt;
 }
 } // namespace
 
-std::variant<FileHandle, Refused> WriteWhole(const ScoreFolder &folder, bool logExists, const NewContent &content)
+std::variant<FileHandle, Refused> FillSpare(const ScoreFolder &folder, const NewContent &content)
 {
     auto opened = folder.openFile(SpareName, Missing::Create, 0664);
     if (auto *refused = std::get_if<Refused>(&opened))
         return *refused;
     FileHandle spare = std::move(std::get<FileHandle>(opened));
-    if (auto error = fill(spare.fd(), content))
-        return Refused {Refusal::Io, *error};
+    if (auto refused = fill(spare.fd(), content))
+        return *refused;
+    return spare;
+}
 
+std::optional<Refused> PutSpareInPlace(const ScoreFolder &folder, bool logExists)
+{
     int swapped = -1;
     if (logExists) {
         swapped = ::renameat2(folder.fd(), SpareName, folder.fd(), LogFileName, RENAME_EXCHANGE);
@@ -55,6 +58,6 @@ std::variant<FileHandle, Refused> WriteWhole(const ScoreFolder &folder, bool log
         return Refused {Refusal::Io, errno};
     // The new log stands whether the folder's sync fails or not: the answer must then say written.
     ::fsync(folder.fd());
-    return spare;
+    return std::nullopt;
 }
 } // namespace LogWriter

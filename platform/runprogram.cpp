@@ -4,21 +4,22 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
-#include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 // The descriptors of one run, closed at its end whatever happens.
 struct Channels {
-    // The program's standard input is one end of a socket pair, so that a write to a program that has
-    // ended fails with EPIPE instead of raising SIGPIPE in the caller (send with MSG_NOSIGNAL).
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     ~Channels()
@@ -28,11 +29,6 @@ struct Channels {
                 ::close(fd);
         }
     }
-    void closeInput()
-    {
-        ::close(input[1]);
-        input[1] = -1;
-    }
 };
 
 void closeNow(int &fd)
@@ -40,6 +36,74 @@ void closeNow(int &fd)
     ::close(fd);
     fd = -1;
 }
+
+// SIGPIPE held back in this thread while the input goes to the program, so that a program that ends
+// before it has read it all gives EPIPE instead of ending the caller. A SIGPIPE raised meanwhile is
+// taken off before the signal mask is set back.
+class PipeSignalHeld
+{
+public:
+    PipeSignalHeld()
+    {
+        ::sigemptyset(&m_pipe);
+        ::sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        ::sigpending(&pending);
+        m_wasPending = ::sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_before);
+    }
+    ~PipeSignalHeld()
+    {
+        const timespec none {};
+        while (!m_wasPending && ::sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) {
+        }
+        ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld &) = delete;
+    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_before;
+    bool m_wasPending = false;
+};
+
+// The pieces still to be sent, as the kernel takes them.
+class PendingInput
+{
+public:
+    explicit PendingInput(const QList<QByteArrayView> &input)
+    {
+        for (const QByteArrayView piece : input) {
+            if (!piece.isEmpty())
+                m_pieces.push_back(iovec {const_cast<char *>(piece.data()), std::size_t(piece.size())});
+        }
+    }
+    bool isEmpty() const { return m_next == m_pieces.size(); }
+    // Hands what the pipe takes now to the program: the pages themselves, not a copy, which is why the
+    // caller's bytes stay as they are until the program has ended. False once it cannot go on.
+    bool send(int pipe)
+    {
+        const ssize_t sent
+            = ::vmsplice(pipe, m_pieces.data() + m_next, m_pieces.size() - m_next, SPLICE_F_NONBLOCK);
+        if (sent < 0)
+            return errno == EAGAIN || errno == EINTR;
+        for (std::size_t left = std::size_t(sent); left > 0;) {
+            iovec &piece = m_pieces[m_next];
+            const std::size_t taken = std::min(left, piece.iov_len);
+            piece.iov_base = static_cast<char *>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            left -= taken;
+            if (piece.iov_len == 0)
+                ++m_next;
+        }
+        return true;
+    }
+
+private:
+    std::vector<iovec> m_pieces;
+    std::size_t m_next = 0;
+};
 
 std::variant<pid_t, RunFailure> spawn(const QByteArray &program, Channels &channels)
 {
@@ -70,12 +134,15 @@ bool endedByItself(pid_t child)
 }
 } // namespace
 
-std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayView input, const LockWait &wait)
+std::variant<QByteArray, RunFailure> RunProgram(
+    const QString &path, const QList<QByteArrayView> &input, const LockWait &wait)
 {
+    const PipeSignalHeld held;
     Channels channels;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channels.input) != 0
-        || ::pipe2(channels.output, O_CLOEXEC) != 0)
+    if (::pipe2(channels.input, O_CLOEXEC) != 0 || ::pipe2(channels.output, O_CLOEXEC) != 0)
         return RunFailure {RunFailure::Kind::NotStarted, errno};
+    // Fewer turns between the two programs for a large input; the system may allow less.
+    ::fcntl(channels.input[1], F_SETPIPE_SZ, 1024 * 1024);
     auto spawned = spawn(QFile::encodeName(path), channels);
     if (const auto *failure = std::get_if<RunFailure>(&spawned))
         return *failure;
@@ -84,30 +151,26 @@ std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayV
     closeNow(channels.output[1]);
     ::fcntl(channels.input[1], F_SETFL, O_NONBLOCK);
     ::fcntl(channels.output[0], F_SETFL, O_NONBLOCK);
-    if (input.isEmpty())
-        channels.closeInput();
+    PendingInput pending(input);
+    if (pending.isEmpty())
+        closeNow(channels.input[1]);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait.limit;
     const Clock::time_point patience = Clock::now() + std::chrono::milliseconds(100);
     QByteArray output;
-    qsizetype written = 0;
     for (;;) {
         pollfd fds[2] = {{channels.output[0], POLLIN, 0}, {channels.input[1], POLLOUT, 0}};
         const int count = channels.input[1] >= 0 ? 2 : 1;
         const int ready = ::poll(fds, nfds_t(count), 5);
         if (ready < 0 && errno != EINTR)
             break;
-        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t sent = ::send(channels.input[1], input.data() + written, std::size_t(input.size() - written),
-                MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent > 0)
-                written += sent;
-            // A program that stops reading early has said all it will: its answer tells why.
-            if (written == input.size() || (sent < 0 && errno != EAGAIN && errno != EINTR))
-                channels.closeInput();
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // A program that stops reading early has said all it will: its answer tells why.
+        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))
+            && (!pending.send(channels.input[1]) || pending.isEmpty()))
+            closeNow(channels.input[1]);
+        pollfd &said = fds[0];
+        if (said.revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
             const ssize_t got = ::read(channels.output[0], buffer, sizeof buffer);
             if (got > 0)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <variant>
@@ -22,8 +23,11 @@ struct RunFailure {
     int error = 0;
 };
 
-// Runs the program at `path` with no arguments and an empty environment, hands it `input` on its
-// standard input and gives everything it printed on its standard output once it has ended by itself.
+// Runs the program at `path` with no arguments and an empty environment, hands it the pieces of `input`,
+// one after another, on its standard input (a pipe) and gives everything it printed on its standard
+// output once it has ended by itself. The pieces go into the pipe as they are, without a copy: they must
+// not change while this runs.
 // Its standard error goes nowhere. While it keeps the caller waiting, `wait.whileWaiting` is called every
 // few milliseconds.
-std::variant<QByteArray, RunFailure> RunProgram(const QString &path, QByteArrayView input, const LockWait &wait);
+std::variant<QByteArray, RunFailure> RunProgram(
+    const QString &path, const QList<QByteArrayView> &input, const LockWait &wait);

@@ -21,9 +21,12 @@ QString LogWriterPath()
 std::variant<LogWriter::Answer, FileError> AskLogWriter(const LogWriter::Request &request, const LockWait &wait)
 {
     const QString program = LogWriterPath();
-    const std::string text = LogWriter::FormatRequest(request);
+    const std::string header = LogWriter::FormatRequestHeader(request);
+    QList<QByteArrayView> input {QByteArrayView(header.data(), qsizetype(header.size()))};
+    for (const std::string_view piece : request.bytes)
+        input.append(QByteArrayView(piece.data(), qsizetype(piece.size())));
     for (int attempt = 1;; ++attempt) {
-        auto ran = RunProgram(program, QByteArrayView(text.data(), qsizetype(text.size())), wait);
+        auto ran = RunProgram(program, input, wait);
         if (const auto *failure = std::get_if<RunFailure>(&ran)) {
             if (failure->kind == RunFailure::Kind::NotStarted) {
                 if (failure->error == ENOENT)

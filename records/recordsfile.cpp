@@ -156,10 +156,29 @@ QByteArray shownBytes(QByteArrayView content)
     return (content.endsWith(LineEnd) ? content.chopped(LineEnd.size()) : content).toByteArray();
 }
 
-LogWriter::Request request(
-    quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation, QByteArrayView bytes)
+// The log as a request leaves it: the bytes that it starts from and those that go after them, kept apart
+// so that neither is copied to be joined.
+struct LogAfter {
+    QByteArray base;
+    QByteArray added;
+    QByteArray joined() const { return base + added; }
+};
+
+std::string_view viewOf(const QByteArray &bytes)
 {
-    return LogWriter::Request {id, known, operation, std::string(bytes.data(), std::size_t(bytes.size()))};
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+// A request for the log `after`: all of it to write it whole, what it adds to append. The request refers
+// to the bytes of `after`, which the caller keeps until it is answered.
+LogWriter::Request request(quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation,
+    const LogAfter &after)
+{
+    LogWriter::Request request {id, known, operation, {}};
+    if (operation == LogWriter::Operation::Whole)
+        request.bytes.push_back(viewOf(after.base));
+    request.bytes.push_back(viewOf(after.added));
+    return request;
 }
 
 // The box merged with the log now. The final CR LF that all three texts end with is left out, so that the
@@ -203,36 +222,39 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
 {
     SavedRecords saved;
     const QByteArray unsaved = UnsavedRecords::Take();
+    const QByteArray records = unsaved + text.records;
     // The window's whole text as the log would hold it, with the waiting records in place of the ones
     // that it shows as waiting (another game may have saved those meanwhile).
     const auto whole = [&] {
-        return QByteArray(text.before() + unsaved + text.records + LineEnd.toByteArray());
+        return LogAfter {text.before(), records + LineEnd.toByteArray()};
     };
-    const QByteArray records = unsaved + text.records;
     // Whether the window's text is the log's once the request is carried out.
     bool windowShowsIt = unsaved == text.shownUnsaved;
     const quint64 id = QRandomGenerator::system()->generate64();
 
     std::optional<LogWriter::Request> next;
-    // The log's whole content after the request, when it is in hand (anything but a plain append).
-    QByteArray content;
+    // The log after the request; of a plain append to the known log, only what it adds.
+    LogAfter after;
+    bool appendsToKnown = false;
     const bool knownEndsWithLineEnd = known.state && known.state->size > 0 && endsWithLineEnd(known);
     if (known.state && known.state->size > 0 && windowShowsIt && text.edited == Edited::No) {
-        next = request(
-            id, known.state, LogWriter::Operation::Append, appended(records, text.lastLineEnd, knownEndsWithLineEnd));
+        after.added = appended(records, text.lastLineEnd, knownEndsWithLineEnd);
+        appendsToKnown = true;
+        next = request(id, known.state, LogWriter::Operation::Append, after);
     } else if (known.state && known.state->size > 0 && text.edited == Edited::Yes) {
-        content = whole();
-        next = request(id, known.state, LogWriter::Operation::Whole, content);
+        after = whole();
+        next = request(id, known.state, LogWriter::Operation::Whole, after);
     }
     // Otherwise the log is read first, as after an answer that it changed.
     std::optional<LogWriter::LogState> changedTo = known.state;
     const QDeadlineTimer deadline(wait.limit);
     for (int round = 0; round < SaveRounds || !deadline.hasExpired(); ++round) {
         if (!next) {
+            appendsToKnown = false;
             if (!changedTo || changedTo->size == 0) {
                 // Deleted or emptied while the window was open: written anew with the window's text.
-                content = whole();
-                next = request(id, changedTo, LogWriter::Operation::Whole, content);
+                after = whole();
+                next = request(id, changedTo, LogWriter::Operation::Whole, after);
             } else {
                 auto read = readLog();
                 if (auto *error = std::get_if<FileError>(&read)) {
@@ -242,14 +264,14 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
                 LogNow &now = std::get<LogNow>(read);
                 windowShowsIt = false;
                 if (text.edited == Edited::No) {
-                    const QByteArray bytes = appended(records, text.lastLineEnd, now.bytes.endsWith(LineEnd));
-                    content = now.bytes + bytes;
-                    next = request(id, now.state, LogWriter::Operation::Append, bytes);
+                    QByteArray added = appended(records, text.lastLineEnd, now.bytes.endsWith(LineEnd));
+                    after = LogAfter {std::move(now.bytes), std::move(added)};
+                    next = request(id, now.state, LogWriter::Operation::Append, after);
                 } else {
-                    MergedLog log = merged(known, whole(), now.bytes);
+                    MergedLog log = merged(known, whole().joined(), now.bytes);
                     saved.conflict = log.conflict;
-                    content = std::move(log.text);
-                    next = request(id, now.state, LogWriter::Operation::Whole, content);
+                    after = LogAfter {std::move(log.text), QByteArray()};
+                    next = request(id, now.state, LogWriter::Operation::Whole, after);
                 }
             }
         }
@@ -276,17 +298,17 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
             // The oldest records went to a copy: the log is read again to be shown as it is.
             auto read = readLog();
             if (auto *now = std::get_if<LogNow>(&read)) {
-                content = std::move(now->bytes);
+                after = LogAfter {std::move(now->bytes), QByteArray()};
+                appendsToKnown = false;
                 windowShowsIt = false;
             }
-            known = knownAs(state, content);
-        } else if (content.isNull()) {
-            extend(known, state, QByteArray::fromStdString(next->bytes));
-        } else {
-            known = knownAs(state, content);
         }
+        if (appendsToKnown)
+            extend(known, state, after.added);
+        else
+            known = KnownLog {state, after.base, after.added};
         if (!windowShowsIt)
-            saved.shown = LogText {shownBytes(content)};
+            saved.shown = LogText {shownBytes(after.joined())};
         if (!unsaved.isEmpty()) {
             UnsavedRecords::Added(unsaved);
             saved.unsaved = UnsavedFate::Added;

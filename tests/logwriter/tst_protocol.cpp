@@ -123,7 +123,7 @@ void TestProtocol::requestRoundTrips()
     QCOMPARE(request->known.has_value(), known);
     if (known)
         QVERIFY(*request->known == someLog);
-    QCOMPARE(request->bytes, bytes);
+    QCOMPARE(request->bytes, std::vector<std::string_view> {bytes});
     QCOMPARE(FormatRequest(*request), text);
 }
 

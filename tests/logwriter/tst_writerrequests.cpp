@@ -263,7 +263,8 @@ void TestWriterRequests::retriedRequestIsWrittenOnce()
     const WriterFolder folder;
     QVERIFY(folder.isValid());
     folder.writeLog("Ив 3\r\n");
-    const Request request = WriterFolder::RequestFor(Operation::Append, folder.logState(), "Пе 9\r\n");
+    const QByteArray record = "Пе 9\r\n";
+    const Request request = WriterFolder::RequestFor(Operation::Append, folder.logState(), record);
     QCOMPARE(folder.run(request)->outcome, Outcome::Written);
     const auto again = folder.run(request);
     QCOMPARE(again->outcome, Outcome::Written);

@@ -86,7 +86,8 @@ std::optional<LogWriter::Answer> WriterFolder::run(const LogWriter::Request &req
 LogWriter::Request WriterFolder::RequestFor(
     LogWriter::Operation operation, const std::optional<LogWriter::LogState> &known, const QByteArray &bytes)
 {
-    return LogWriter::Request {QRandomGenerator::global()->generate64(), known, operation, bytes.toStdString()};
+    return LogWriter::Request {QRandomGenerator::global()->generate64(), known, operation,
+        {std::string_view(bytes.constData(), std::size_t(bytes.size()))}};
 }
 
 bool WriterFolder::makeShared() const

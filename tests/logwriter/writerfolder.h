@@ -39,7 +39,7 @@ public:
     QByteArray runRaw(const QByteArray &input, const QString &account = {}) const;
     std::optional<LogWriter::Answer> run(const LogWriter::Request &request, const QString &account = {}) const;
 
-    // A request as a game makes it, with a fresh id.
+    // A request as a game makes it, with a fresh id. It refers to `bytes`: keep them while it is used.
     static LogWriter::Request RequestFor(
         LogWriter::Operation operation, const std::optional<LogWriter::LogState> &known, const QByteArray &bytes);
 
