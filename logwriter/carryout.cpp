@@ -108,7 +108,7 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, RequestBo
     const auto rewritten = FillSpare(folder, NewContent {log.file.fd(), at, size - at, &body});
     if (const auto *refused = std::get_if<Refused>(&rewritten))
         return *refused;
-    if (const auto refused = PutSpareInPlace(folder, true))
+    if (const auto refused = PutSpareInPlace(folder, std::get<FileHandle>(rewritten).fd(), true))
         return *refused;
     const std::uint64_t digest = LogDigest(body.bytes(), LogDigest(std::get<std::string>(kept)));
     return written(std::get<FileHandle>(rewritten).fd(), size - at + std::int64_t(body.size()), digest,
@@ -141,7 +141,7 @@ Result replaceWhole(const ScoreFolder &folder, const CurrentLog &log, RequestBod
             return *refused;
         copies.push_back(Copy {CopyKind::Replaced, std::get<std::string>(copy)});
     }
-    if (const auto refused = PutSpareInPlace(folder, log.state.has_value()))
+    if (const auto refused = PutSpareInPlace(folder, spare, log.state.has_value()))
         return *refused;
     return written(spare, std::int64_t(size), std::get<std::uint64_t>(digest), std::move(copies));
 }

@@ -103,9 +103,8 @@ constexpr std::size_t FoldFrom = 256;
 
 __attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i lane, __m128i factors, __m128i next)
 {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, factors, 0x00),
-                             _mm_clmulepi64_si128(lane, factors, 0x11)),
-        next);
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(lane, factors, 0x00), _mm_clmulepi64_si128(lane, factors, 0x11)), next);
 }
 
 __attribute__((target("pclmul,sse4.1"))) __m128i load(const unsigned char *at)

@@ -28,8 +28,11 @@ std::optional<Refused> fill(int spare, const NewContent &content)
     }
     if (auto refused = content.bytes->writeTo(spare, content.keptLength))
         return refused;
-    if (::ftruncate(spare, content.keptLength + off_t(content.bytes->size())) != 0 || ::fdatasync(spare) != 0)
+    if (::ftruncate(spare, content.keptLength + off_t(content.bytes->size())) != 0)
         return Refused {Refusal::Io, errno};
+    // The disk starts on it now, while the caller reads the digest back and makes its copy; the sync
+    // before the swap then waits only for what is left.
+    ::sync_file_range(spare, 0, 0, SYNC_FILE_RANGE_WRITE);
     return std::nullopt;
 }
 } // namespace
@@ -45,8 +48,10 @@ std::variant<FileHandle, Refused> FillSpare(const ScoreFolder &folder, const New
     return spare;
 }
 
-std::optional<Refused> PutSpareInPlace(const ScoreFolder &folder, bool logExists)
+std::optional<Refused> PutSpareInPlace(const ScoreFolder &folder, int spare, bool logExists)
 {
+    if (::fdatasync(spare) != 0)
+        return Refused {Refusal::Io, errno};
     int swapped = -1;
     if (logExists) {
         swapped = ::renameat2(folder.fd(), SpareName, folder.fd(), LogFileName, RENAME_EXCHANGE);

@@ -28,8 +28,8 @@ struct NewContent {
 // since a file that the writer made would be the caller's (the writer runs as the player), who could
 // then write it by hand; a swap keeps the owner of both.
 //
-// The spare with the content, synced: the log's new file, once put in place.
+// The spare with the content: the log's new file, once put in place.
 std::variant<FileHandle, Refused> FillSpare(const ScoreFolder &folder, const NewContent &content);
-// The filled spare swapped with the log (or named the log, where there is none).
-std::optional<Refused> PutSpareInPlace(const ScoreFolder &folder, bool logExists);
+// The filled spare synced and swapped with the log (or named the log, where there is none).
+std::optional<Refused> PutSpareInPlace(const ScoreFolder &folder, int spare, bool logExists);
 } // namespace LogWriter

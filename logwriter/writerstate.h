@@ -11,8 +11,10 @@
 namespace LogWriter
 {
 // The log as the writer left it, by which a later run knows the digest without reading the log: valid
-// while the log's identity, size and change time are the same. A change time is kept only once the
-// clock has passed it, since a write within the same tick of the clock would leave it as it is.
+// while the log's identity, size and change time are the same. A change by hand within the same tick of
+// the file clock would leave all of them as they are: a log that the writer did not write itself is
+// kept only once the clock has passed its change time, and a request that does not match the cache has
+// the log read again.
 struct CachedLog {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -55,8 +55,7 @@ public:
     ~PipeSignalHeld()
     {
         const timespec none {};
-        while (!m_wasPending && ::sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) {
-        }
+        while (!m_wasPending && ::sigtimedwait(&m_pipe, nullptr, &none) == SIGPIPE) { }
         ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
     }
     PipeSignalHeld(const PipeSignalHeld &) = delete;
@@ -84,8 +83,7 @@ public:
     // caller's bytes stay as they are until the program has ended. False once it cannot go on.
     bool send(int pipe)
     {
-        const ssize_t sent
-            = ::vmsplice(pipe, m_pieces.data() + m_next, m_pieces.size() - m_next, SPLICE_F_NONBLOCK);
+        const ssize_t sent = ::vmsplice(pipe, m_pieces.data() + m_next, m_pieces.size() - m_next, SPLICE_F_NONBLOCK);
         if (sent < 0)
             return errno == EAGAIN || errno == EINTR;
         for (std::size_t left = std::size_t(sent); left > 0;) {

@@ -171,8 +171,8 @@ std::string_view viewOf(const QByteArray &bytes)
 
 // A request for the log `after`: all of it to write it whole, what it adds to append. The request refers
 // to the bytes of `after`, which the caller keeps until it is answered.
-LogWriter::Request request(quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation,
-    const LogAfter &after)
+LogWriter::Request request(
+    quint64 id, const std::optional<LogWriter::LogState> &known, LogWriter::Operation operation, const LogAfter &after)
 {
     LogWriter::Request request {id, known, operation, {}};
     if (operation == LogWriter::Operation::Whole)

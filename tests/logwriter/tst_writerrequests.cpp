@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -61,9 +62,36 @@ QByteArray lines(qint64 size, char letter)
         text += line;
     return text;
 }
+
+enum class Stream { File, Pipe };
+
+// The writer's answer to `input` handed through a pipe, as the games hand it; with `keepOpen`, the pipe
+// stays open after it, as from a caller that stalls.
+QByteArray runThroughPipe(const WriterFolder &folder, const QByteArray &input, bool keepOpen = false)
+{
+    QProcess writer;
+    writer.setProgram(folder.program());
+    writer.start();
+    if (!writer.waitForStarted())
+        return "<not started>";
+    writer.write(input);
+    if (!writer.waitForBytesWritten())
+        return "<not written>";
+    if (!keepOpen)
+        writer.closeWriteChannel();
+    if (!writer.waitForFinished(30'000))
+        return "<no end>";
+    return writer.readAllStandardOutput();
+}
+
+std::optional<Answer> answerOf(const QByteArray &text)
+{
+    return ParseAnswer(std::string_view(text.constData(), std::size_t(text.size())));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Known)
+Q_DECLARE_METATYPE(Stream)
 Q_DECLARE_METATYPE(Setup)
 
 class TestWriterRequests : public QObject
@@ -77,6 +105,10 @@ private Q_SLOTS:
     void notPlainFiles();
     void badInput_data();
     void badInput();
+    void wholeBytesNotAsAnnouncedLeaveTheLog_data();
+    void wholeBytesNotAsAnnouncedLeaveTheLog();
+    void stalledWholeRequestLetsTheLockGo();
+    void staleCacheIsReadAgain();
     void retriedRequestIsWrittenOnce();
     void overTheLimitTrimsTheOldestLines_data();
     void overTheLimitTrimsTheOldestLines();
@@ -254,6 +286,93 @@ void TestWriterRequests::badInput()
     QCOMPARE(answer->refusal, refusal);
     QCOMPARE(
         QDir(folder.scoreFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+}
+
+void TestWriterRequests::wholeBytesNotAsAnnouncedLeaveTheLog_data()
+{
+    QTest::addColumn<Stream>("stream");
+    QTest::addColumn<int>("change");
+    // The bytes of a whole write go into the spare before the writer can see that they end where the
+    // header says: through a pipe they are moved in the kernel, from a file they are read and written.
+    QTest::newRow("one byte short, through a pipe") << Stream::Pipe << -1;
+    QTest::newRow("one byte more, through a pipe") << Stream::Pipe << 1;
+    QTest::newRow("one byte short, from a file") << Stream::File << -1;
+    QTest::newRow("one byte more, from a file") << Stream::File << 1;
+}
+
+void TestWriterRequests::wholeBytesNotAsAnnouncedLeaveTheLog()
+{
+    // Guards against a whole write that swaps in a spare holding what a cut or overlong request sent.
+    QFETCH(Stream, stream);
+    QFETCH(int, change);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = "Ив 3\r\nПе 9\r\n";
+    folder.writeLog(before);
+    const QByteArray bytes = lines(3 * 1024 * 1024, 'w');
+    std::string text = FormatRequest(WriterFolder::RequestFor(Operation::Whole, folder.logState(), bytes));
+    if (change < 0)
+        text.pop_back();
+    else
+        text += 'x';
+    const QByteArray input = QByteArray::fromStdString(text);
+    const auto answer = answerOf(stream == Stream::Pipe ? runThroughPipe(folder, input) : folder.runRaw(input));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, Refusal::BadRequest);
+    QCOMPARE(folder.log(), before);
+    QCOMPARE(folder.copies(), QStringList());
+}
+
+void TestWriterRequests::stalledWholeRequestLetsTheLockGo()
+{
+    // Guards against a caller that sends the header of a whole write and then nothing, without closing
+    // its end, keeping the folder's lock from every other save for as long as it likes.
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = "Ив 3\r\n";
+    folder.writeLog(before);
+    const QByteArray bytes = lines(1024, 'w');
+    const std::string text = FormatRequest(WriterFolder::RequestFor(Operation::Whole, folder.logState(), bytes));
+    const auto answer
+        = answerOf(runThroughPipe(folder, QByteArray::fromStdString(text.substr(0, text.size() - 100)), true));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Refused);
+    QCOMPARE(answer->refusal, Refusal::BadRequest);
+    QCOMPARE(answer->error, ETIMEDOUT);
+    QCOMPARE(folder.log(), before);
+    QCOMPARE(folder.run(WriterFolder::RequestFor(Operation::Append, folder.logState(), "Си 1\r\n"))->outcome,
+        Outcome::Written);
+}
+
+void TestWriterRequests::staleCacheIsReadAgain()
+{
+    // Guards against a cache that takes a log changed by hand within the tick of the file clock in which
+    // the writer last wrote it for the log as the writer left it: identity, size and change time are the
+    // same, only the bytes differ. Every game that read the log would then be told that it changed, at
+    // every save.
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    folder.writeLog("Ив 3\r\n");
+    const LogState log = *folder.logState();
+    struct stat status {
+    };
+    QCOMPARE(::stat(QFile::encodeName(folder.scoreFile(u"rek.log"_s)).constData(), &status), 0);
+    WriterState state;
+    state.log = CachedLog {log.device, log.inode, log.size,
+        std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec, LogDigest("Ал 3\r\n")};
+    const std::string text = FormatState(state);
+    QFile lock(folder.scoreFile(u"rek.lock"_s));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(text.data(), qint64(text.size()));
+    lock.close();
+
+    const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, log, "Си 1\r\n"));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), QByteArray("Ив 3\r\nСи 1\r\n"));
+    QVERIFY(answer->log == folder.logState());
 }
 
 void TestWriterRequests::retriedRequestIsWrittenOnce()
