@@ -13,7 +13,23 @@ namespace LogWriter
 namespace
 {
 constexpr std::size_t Chunk = std::size_t(1) << 20;
+
+// Exactly `length` bytes into `into`, or the errno (EIO when the file ends before).
+std::optional<int> readFully(int fd, char *into, std::size_t length, off_t offset)
+{
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t read = ::pread(fd, into + done, length - done, offset + off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return errno;
+        if (read == 0)
+            return EIO;
+        done += std::size_t(read);
+    }
+    return std::nullopt;
 }
+} // namespace
 
 std::optional<int> WriteAt(int fd, std::string_view bytes, off_t offset)
 {
@@ -67,17 +83,8 @@ std::optional<int> CopyRange(int from, off_t fromOffset, off_t length, int to, o
 std::variant<std::string, int> ReadAt(int fd, off_t offset, std::size_t length)
 {
     std::string bytes(length, '\0');
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t read = ::pread(fd, bytes.data() + done, length - done, offset + off_t(done));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return errno;
-        if (read == 0)
-            return EIO;
-        done += std::size_t(read);
-    }
+    if (const auto error = readFully(fd, bytes.data(), length, offset))
+        return *error;
     return bytes;
 }
 
@@ -89,15 +96,10 @@ std::variant<std::uint64_t, int> DigestOf(int fd, off_t from, off_t length, std:
     const off_t end = from + length;
     for (off_t offset = from; offset < end;) {
         const std::size_t want = std::size_t(std::min<off_t>(end - offset, off_t(buffer.size())));
-        const ssize_t read = ::pread(fd, buffer.data(), want, offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return errno;
-        if (read == 0)
-            return EIO;
-        digest = LogDigest(std::string_view(buffer.data(), std::size_t(read)), digest);
-        offset += read;
+        if (const auto error = readFully(fd, buffer.data(), want, offset))
+            return *error;
+        digest = LogDigest(std::string_view(buffer.data(), want), digest);
+        offset += off_t(want);
     }
     return digest;
 }

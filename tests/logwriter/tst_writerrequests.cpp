@@ -84,6 +84,13 @@ QByteArray runThroughPipe(const WriterFolder &folder, const QByteArray &input, b
     return writer.readAllStandardOutput();
 }
 
+// The writer's lock file with `text`, as a run of the writer would have left it or as a test makes it.
+bool writeLockFile(const WriterFolder &folder, const std::string &text)
+{
+    QFile lock(folder.scoreFile(u"rek.lock"_s));
+    return lock.open(QIODevice::WriteOnly) && lock.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
 std::optional<Answer> answerOf(const QByteArray &text)
 {
     return ParseAnswer(std::string_view(text.constData(), std::size_t(text.size())));
@@ -363,10 +370,7 @@ void TestWriterRequests::staleCacheIsReadAgain()
     state.log = CachedLog {log.device, log.inode, log.size,
         std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec, LogDigest("Ал 3\r\n")};
     const std::string text = FormatState(state);
-    QFile lock(folder.scoreFile(u"rek.lock"_s));
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(text.data(), qint64(text.size()));
-    lock.close();
+    QVERIFY(writeLockFile(folder, text));
 
     const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, log, "Си 1\r\n"));
     QVERIFY(answer);
@@ -573,10 +577,7 @@ void TestWriterRequests::lockContentNotTheWritersIsDropped()
         state.journal->offset -= 1;
         text = FormatState(state);
     }
-    QFile lock(folder.scoreFile(u"rek.lock"_s));
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(text.data(), qint64(text.size()));
-    lock.close();
+    QVERIFY(writeLockFile(folder, text));
 
     const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, log, "Си 1\r\n"));
     QVERIFY(answer);
