@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace
@@ -157,6 +158,28 @@ void checkOrder(const QList<QByteArray> &merged, const QList<QByteArray> &side, 
     }
 }
 
+// The box of `player`'s edits merged with the log of `others'`, both made from `base`; empty once the
+// merge of a log that others emptied is checked, which leaves nothing more to check.
+std::optional<MergedLog> mergeBoth(const QList<QByteArray> &base, const Edited &player, const Edited &others)
+{
+    const QByteArray baseText = joined(base);
+    const QByteArray box = joined(player.lines);
+    const QByteArray now = joined(others.lines);
+    const QList<quint64> loaded = LineDigests(baseText);
+    describe(baseText, box, now);
+    checkUntouched(loaded, baseText, box);
+    checkUntouched(loaded, baseText, now);
+
+    MergedLog merged = MergeLog(loaded, box, now);
+    if (now.isEmpty()) {
+        // Others left only the empty first line: a log that holds nothing gets the box.
+        if (merged.text != box)
+            fail("an empty log does not get the box");
+        return std::nullopt;
+    }
+    return merged;
+}
+
 void checkDistinct(Choices &choices)
 {
     QList<QByteArray> base;
@@ -177,21 +200,10 @@ void checkDistinct(Choices &choices)
     const Edited player = edit(base, choices, [&]() -> QByteArray { return "p" + QByteArray::number(++playerCount); });
     const Edited others = edit(base, choices, [&]() -> QByteArray { return "o" + QByteArray::number(++othersCount); });
 
-    const QByteArray baseText = joined(base);
-    const QByteArray box = joined(player.lines);
-    const QByteArray now = joined(others.lines);
-    const QList<quint64> loaded = LineDigests(baseText);
-    describe(baseText, box, now);
-    checkUntouched(loaded, baseText, box);
-    checkUntouched(loaded, baseText, now);
-
-    const MergedLog merged = MergeLog(loaded, box, now);
-    if (now.isEmpty()) {
-        // Others left only the empty first line: a log that holds nothing gets the box.
-        if (merged.text != box)
-            fail("an empty log does not get the box");
+    const std::optional<MergedLog> mergedOrNone = mergeBoth(base, player, others);
+    if (!mergedOrNone)
         return;
-    }
+    const MergedLog &merged = *mergedOrNone;
     const QSet<QByteArray> fromBox(player.lines.begin(), player.lines.end());
     const QSet<QByteArray> fromLog(others.lines.begin(), others.lines.end());
     // An empty text is no line, or else the one empty line that may open the text as loaded.
@@ -242,20 +254,10 @@ void checkRepeated(Choices &choices)
     const Edited player = edit(base, choices, pick);
     const Edited others = edit(base, choices, pick);
 
-    const QByteArray baseText = joined(base);
-    const QByteArray box = joined(player.lines);
-    const QByteArray now = joined(others.lines);
-    const QList<quint64> loaded = LineDigests(baseText);
-    describe(baseText, box, now);
-    checkUntouched(loaded, baseText, box);
-    checkUntouched(loaded, baseText, now);
-
-    const MergedLog merged = MergeLog(loaded, box, now);
-    if (now.isEmpty()) {
-        if (merged.text != box)
-            fail("an empty log does not get the box");
+    const std::optional<MergedLog> mergedOrNone = mergeBoth(base, player, others);
+    if (!mergedOrNone)
         return;
-    }
+    const MergedLog &merged = *mergedOrNone;
     QHash<QByteArray, int> held;
     for (const QByteArray &line : player.lines)
         ++held[line];

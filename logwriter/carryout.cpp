@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace LogWriter
 {
@@ -40,8 +40,9 @@ WrittenLog written(int fd, std::int64_t size, std::uint64_t digest, std::vector<
 }
 
 // The bytes at the log's end, with the journal note synced first. When the write or its sync fails, the
-// log is cut back to where it was; when that fails too, the bytes stand or the note completes them at
-// the next run, so that the request counts as written.
+// log is cut back to where it was and the note cleared. When the cut fails, or the note cannot be
+// cleared, the bytes stand or the note completes them at the next run, so that the request counts as
+// written.
 Result appendInPlace(
     const FolderLock &lock, WriterState &state, const CurrentLog &log, std::uint64_t id, std::string_view bytes)
 {
@@ -73,19 +74,27 @@ Result appendInPlace(
 }
 
 // Where a trim cuts the log: just after the first CR LF from which the rest is at most `keep` bytes, or
-// at its end when there is none.
-std::variant<off_t, int> trimPoint(int fd, off_t size, off_t keep)
+// at its end when there is none; and the digest of the rest.
+struct TrimPoint {
+    off_t at = 0;
+    std::uint64_t keptDigest = EmptyDigest;
+};
+
+std::variant<TrimPoint, int> trimPoint(int fd, off_t size, off_t keep)
 {
     const off_t from = std::max<off_t>(0, size - keep - 2);
     const auto tail = ReadAt(fd, from, std::size_t(size - from));
     if (const int *error = std::get_if<int>(&tail))
         return *error;
-    const std::string &bytes = std::get<std::string>(tail);
-    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) {
-        if (size - (from + off_t(at) + 2) <= keep)
-            return from + off_t(at) + 2;
+    const std::string_view bytes = std::get<std::string>(tail);
+    std::size_t cut = bytes.size();
+    for (auto at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 1)) {
+        if (size - (from + off_t(at) + 2) <= keep) {
+            cut = at + 2;
+            break;
+        }
     }
-    return size;
+    return TrimPoint {from + off_t(cut), LogDigest(bytes.substr(cut))};
 }
 
 // The log would pass the limit: its oldest whole lines go to a copy, and the log keeps its newest lines
@@ -97,10 +106,7 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, RequestBo
     const auto cut = trimPoint(log.file.fd(), size, keep);
     if (const int *error = std::get_if<int>(&cut))
         return Refused {Refusal::Io, *error};
-    const off_t at = std::get<off_t>(cut);
-    const auto kept = ReadAt(log.file.fd(), at, std::size_t(size - at));
-    if (const int *error = std::get_if<int>(&kept))
-        return Refused {Refusal::Io, *error};
+    const off_t at = std::get<TrimPoint>(cut).at;
 
     const auto copy = ScoreCopies::Make(folder, log.file.fd(), 0, at);
     if (const auto *refused = std::get_if<Refused>(&copy))
@@ -110,7 +116,7 @@ Result trimAndAppend(const ScoreFolder &folder, const CurrentLog &log, RequestBo
         return *refused;
     if (const auto refused = PutSpareInPlace(folder, std::get<FileHandle>(rewritten).fd(), true))
         return *refused;
-    const std::uint64_t digest = LogDigest(body.bytes(), LogDigest(std::get<std::string>(kept)));
+    const std::uint64_t digest = LogDigest(body.bytes(), std::get<TrimPoint>(cut).keptDigest);
     return written(std::get<FileHandle>(rewritten).fd(), size - at + std::int64_t(body.size()), digest,
         {Copy {CopyKind::Trimmed, std::get<std::string>(copy)}});
 }
@@ -176,12 +182,7 @@ Answer CarryOut(const RequestHeader &request, RequestBody &body, const ScoreFold
     WriterState state = lock.read();
     if (const auto refused = SettleJournal(folder, lock, state))
         return refuse(*refused);
-    auto current = OpenCurrentLog(folder, state.log);
-    // A log changed by hand within the tick of the writer's last write looks as the cache says: the
-    // digest is taken again before a game is told that the log is not as it knows it.
-    const auto *cached = std::get_if<CurrentLog>(&current);
-    if (cached && cached->fromCache && request.known != cached->state && !state.isDone(request.id))
-        current = OpenCurrentLog(folder, std::nullopt);
+    const auto current = OpenCurrentLog(folder, state.log, request.known);
     if (const auto *refused = std::get_if<Refused>(&current))
         return refuse(*refused);
     const CurrentLog &log = std::get<CurrentLog>(current);

@@ -34,12 +34,13 @@ bool clockHasPassed(std::int64_t changeTime)
 }
 } // namespace
 
-std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, const std::optional<CachedLog> &cache)
+std::variant<CurrentLog, Refused> OpenCurrentLog(
+    const ScoreFolder &folder, const std::optional<CachedLog> &cache, const std::optional<LogState> &known)
 {
     auto opened = folder.openFile(LogFileName, Missing::Allowed, 0664);
     if (auto *refused = std::get_if<Refused>(&opened))
         return *refused;
-    CurrentLog log {std::move(std::get<FileHandle>(opened)), std::nullopt, std::nullopt, false};
+    CurrentLog log {std::move(std::get<FileHandle>(opened)), std::nullopt, std::nullopt};
     if (!log.file.isOpen())
         return log;
     struct stat status {
@@ -48,14 +49,17 @@ std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, cons
         return Refused {Refusal::Io, errno};
     // A log over the limit is made by hand, never by a save: it is refused before a byte of it is read,
     // since it may be a sparse terabyte that costs its maker nothing.
-    const bool cached = cache && cacheOf(status, cache->digest) == *cache;
+    // A log changed by hand within the tick of the file clock in which the writer wrote it looks as the
+    // cache says: the cache is taken only for a caller that knows the log as the cache does, so that
+    // nobody is told that the log changed without its digest being read.
+    const bool cached = cache && cacheOf(status, cache->digest) == *cache && known
+        && *known == LogState {cache->device, cache->inode, cache->size, cache->digest};
     if (!cached && status.st_size > MaxLogSize)
         return Refused {Refusal::TooLarge, EFBIG};
     std::uint64_t digest = 0;
     if (cached) {
         digest = cache->digest;
         log.cache = cache;
-        log.fromCache = true;
     } else {
         const auto read = DigestOf(log.file.fd(), 0, status.st_size);
         if (const int *error = std::get_if<int>(&read))

@@ -16,21 +16,22 @@ class ScoreFolder;
 
 inline constexpr const char *LogFileName = "rek.log";
 
-// The log as this run finds it: its file (empty when there is none), its state, what the cache may keep
-// of it, and whether the digest is the cache's rather than read now.
+// The log as this run finds it: its file (empty when there is none), its state, and what the cache may
+// keep of it.
 struct CurrentLog {
     FileHandle file;
     std::optional<LogState> state;
     std::optional<CachedLog> cache;
-    bool fromCache = false;
 };
 
-// Takes the digest from the cache while the log is as the cache says, and reads the log otherwise.
-std::variant<CurrentLog, Refused> OpenCurrentLog(const ScoreFolder &folder, const std::optional<CachedLog> &cache);
+// Takes the digest from the cache while the log is as the cache says and the caller knows it so too
+// (`known`), and reads the log otherwise.
+std::variant<CurrentLog, Refused> OpenCurrentLog(
+    const ScoreFolder &folder, const std::optional<CachedLog> &cache, const std::optional<LogState> &known);
 
 // The log's state now that it holds bytes of the given digest, and what the cache keeps of it. Should the
 // log be changed by hand within the same tick of the file clock, the cache would not tell; a request
-// that does not match the cache has the log read again before it is answered (see CarryOut).
+// that does not match the cache has the log read (see OpenCurrentLog).
 struct LogAfterWrite {
     LogState state;
     std::optional<CachedLog> cache;

@@ -9,8 +9,8 @@
 #include <sys/types.h>
 #include <variant>
 
-// Whole reads and writes at an offset, retried over short counts and interruptions. Each returns the
-// errno of a failure, or nothing.
+// Whole reads and writes at an offset, retried over short counts and interruptions. Each gives the errno
+// of a failure, or else what it read (nothing for a write).
 namespace LogWriter
 {
 std::optional<int> WriteAt(int fd, std::string_view bytes, off_t offset);

@@ -81,7 +81,6 @@ public:
     }
 
     std::string_view rest() const { return m_rest; }
-    void skip(std::size_t count) { m_rest.remove_prefix(count); }
 
 private:
     std::string_view m_rest;

@@ -81,8 +81,6 @@ RequestBody::RequestBody(std::string received, int stream, std::size_t length)
 
 std::optional<Refused> RequestBody::readWhole()
 {
-    if (m_received.size() > m_length)
-        return badRequest();
     m_received.reserve(m_length);
     while (m_received.size() < m_length) {
         const auto read = readSome(m_stream, m_received, std::min(Chunk, m_length - m_received.size()));
@@ -99,8 +97,6 @@ std::optional<Refused> RequestBody::readWhole()
 
 std::optional<Refused> RequestBody::writeTo(int fd, off_t offset)
 {
-    if (m_received.size() > m_length)
-        return badRequest();
     if (auto error = WriteAt(fd, m_received, offset))
         return Refused {Refusal::Io, *error};
     if (m_ended)
@@ -162,6 +158,9 @@ std::variant<ReceivedRequest, Refused> ReceiveRequest(int stream)
     }
     if (header->length > std::uint64_t(MaxLogSize))
         return Refused {Refusal::TooLarge, EFBIG};
+    // More came with the header than it announces: refused before the lock is taken.
+    if (received.size() - header->size > header->length)
+        return badRequest();
     ReceivedRequest request {*header, RequestBody(received.substr(header->size), stream, std::size_t(header->length))};
     if (header->operation == Operation::Append) {
         if (auto refused = request.body.readWhole())

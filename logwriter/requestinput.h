@@ -19,6 +19,7 @@ namespace LogWriter
 class RequestBody
 {
 public:
+    // `received`: the bytes that came with the header, at most `length` of them.
     RequestBody(std::string received, int stream, std::size_t length);
 
     std::size_t size() const { return m_length; }

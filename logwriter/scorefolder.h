@@ -30,7 +30,6 @@ public:
     int fd() const { return m_folder.fd(); }
     // The real path, for messages.
     const std::string &path() const { return m_path; }
-    bool isSetGroupId() const { return m_setGroupId; }
 
     // One of the folder's plain files, opened for reading and writing. Missing: an empty handle
     // (Missing::Allowed) or a new file of `mode` (Missing::Create, refused when set-group-id, since the

@@ -29,7 +29,7 @@ std::string hex(std::uint64_t value)
     return std::string(16 - std::size_t(end - text), '0') + std::string(text, end);
 }
 
-// Numbers from a line, as many as it has; empty when one does not parse.
+// The line's next word as a number; false when there is none or it does not parse.
 template<typename Number>
 bool take(std::istringstream &line, Number &value, int base = 10)
 {

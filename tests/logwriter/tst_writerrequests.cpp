@@ -123,6 +123,8 @@ private Q_SLOTS:
     void failedWriteLeavesTheLog_data();
     void failedWriteLeavesTheLog();
     void onlyTheNewestCopiesAreKept();
+    void cutAppendIsCompletedByTheNextRun_data();
+    void cutAppendIsCompletedByTheNextRun();
     void lockContentNotTheWritersIsDropped_data();
     void lockContentNotTheWritersIsDropped();
 };
@@ -433,7 +435,7 @@ void TestWriterRequests::overTheLimitTrimsTheOldestLines()
     QVERIFY(log.endsWith(bytes));
     QVERIFY(moved.size() + log.size() == before.size() + bytes.size());
     QVERIFY(moved + log == before + bytes);
-    QVERIFY(log.size() <= qMax(MaxLogSize / 2 + bytes.size(), qint64(MaxLogSize)));
+    QVERIFY(log.size() <= MaxLogSize);
     QVERIFY(log.size() - bytes.size() <= MaxLogSize / 2);
     QVERIFY(log.size() - bytes.size() > MaxLogSize / 2 - 16 || log.size() > MaxLogSize - 16);
 }
@@ -544,6 +546,48 @@ void TestWriterRequests::lockContentNotTheWritersIsDropped_data()
     for (const char *content :
         {"strange bytes", "a state cut short", "a note for another log", "a note that does not fit"})
         QTest::newRow(content) << QString::fromLatin1(content);
+}
+
+void TestWriterRequests::cutAppendIsCompletedByTheNextRun_data()
+{
+    QTest::addColumn<int>("written");
+    QTest::newRow("killed before a byte was written") << 0;
+    QTest::newRow("killed halfway") << 7;
+    QTest::newRow("killed after the write, before the note was cleared") << 14;
+}
+
+void TestWriterRequests::cutAppendIsCompletedByTheNextRun()
+{
+    // Guards against a record that a killed writer had noted but not (wholly) written: the next run of
+    // any account must write what is missing, once, before its own request, and know the log as it then
+    // is; the killed save's retry must then be answered written without a second copy.
+    QFETCH(int, written);
+
+    const WriterFolder folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = "Ив 3\r\nПе 9\r\n";
+    const QByteArray record = "Чужой 1\r\n";
+    QVERIFY(written <= record.size());
+    folder.writeLog(before);
+    const LogState old = *folder.logState();
+    folder.writeLog(before + record.left(written));
+    WriterState state;
+    state.journal = JournalNote {7, old.device, old.inode, old.size, old.digest, record.toStdString()};
+    QVERIFY(writeLockFile(folder, FormatState(state)));
+
+    const QByteArray completed = before + record;
+    const LogState known {old.device, old.inode, completed.size(),
+        LogDigest(std::string_view(completed.constData(), std::size_t(completed.size())))};
+    const auto answer = folder.run(WriterFolder::RequestFor(Operation::Append, known, "Си 1\r\n"));
+    QVERIFY(answer);
+    QCOMPARE(answer->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), completed + "Си 1\r\n");
+    QVERIFY(answer->log == folder.logState());
+
+    const auto retry = folder.run(Request {7, old, Operation::Append, {std::string_view("Чужой 1\r\n")}});
+    QVERIFY(retry);
+    QCOMPARE(retry->outcome, Outcome::Written);
+    QCOMPARE(folder.log(), completed + "Си 1\r\n");
 }
 
 void TestWriterRequests::lockContentNotTheWritersIsDropped()

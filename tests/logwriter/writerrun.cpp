@@ -83,7 +83,7 @@ void WriterRun::kill()
         ::kill(-m_pid, SIGKILL);
 }
 
-QByteArray WriterRun::finish(bool *exitedCleanly)
+QByteArray WriterRun::finish()
 {
     QByteArray answer;
     char buffer[4096];
@@ -98,8 +98,6 @@ QByteArray WriterRun::finish(bool *exitedCleanly)
     int status = 0;
     while (m_pid > 0 && ::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_pid = -1;
-    if (exitedCleanly)
-        *exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return answer.mid(m_filler);
 }
 

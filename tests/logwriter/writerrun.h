@@ -26,9 +26,8 @@ public:
     WriterRun &operator=(const WriterRun &) = delete;
 
     bool started() const { return m_pid > 0; }
-    pid_t pid() const { return m_pid; }
-    // Waits for the run's end; its answer, and whether it exited with 0.
-    QByteArray finish(bool *exitedCleanly = nullptr);
+    // Waits for the run's end; its answer.
+    QByteArray finish();
     void kill();
     // Whether the run has ended, without waiting.
     bool hasEnded();
