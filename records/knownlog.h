@@ -15,8 +15,9 @@
 struct KnownLog {
     // Empty: there was no log.
     std::optional<LogWriter::LogState> state;
-    // The log as it was read, the very bytes that the records box was set to (shared, not a second
-    // copy), and what the window's saves have appended to it since.
+    // The log in two parts: as the window read it or last wrote it whole (where the records box was set
+    // to the log's text, those very bytes, shared, not a second copy), and what the window's saves have
+    // appended to it since.
     QByteArray asRead;
     QByteArray appended;
 };

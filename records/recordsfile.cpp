@@ -3,7 +3,6 @@
 #include "records/recordsfile.h"
 
 #include "logwriter/logdigest.h"
-#include "platform/cp1251.h"
 #include "platform/plainfile.h"
 #include "records/logmerge.h"
 #include "records/logwriterclient.h"
@@ -16,7 +15,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <string>
+#include <string_view>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -35,13 +34,6 @@ constexpr int SaveRounds = 5;
 FileError keptChanging(const QString &path)
 {
     return FileError {path, u"Файл рекордов всё время меняется другими играми."_s};
-}
-
-FileError tooLarge(const QString &path)
-{
-    return FileError {path,
-        u"Файл больше %1 МБ: он слишком велик для окна рекордов. Файл оставлен как есть."_s.arg(
-            MaxLogSize / (1024 * 1024))};
 }
 
 struct LogNow {
@@ -83,7 +75,7 @@ std::variant<LogNow, FileError> readLog()
             return *error;
         const FileStatus &status = std::get<FileStatus>(before);
         if (status.size > MaxLogSize)
-            return tooLarge(file.filePath());
+            return FileError {file.filePath(), TooLargeLogReason()};
         auto bytes = file.read(0, status.size);
         if (auto *error = std::get_if<FileError>(&bytes))
             return *error;
@@ -149,11 +141,6 @@ QByteArray appended(QByteArrayView records, LastLineEnd lastLineEnd, bool baseEn
         && bytes.size() > LineEnd.size())
         bytes.remove(0, LineEnd.size());
     return bytes;
-}
-
-QByteArray shownBytes(QByteArrayView content)
-{
-    return (content.endsWith(LineEnd) ? content.chopped(LineEnd.size()) : content).toByteArray();
 }
 
 // The log as a request leaves it: the bytes that it starts from and those that go after them, kept apart
@@ -291,24 +278,35 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
             continue;
         }
         takeCopies(saved, answer);
-        const LogWriter::LogState state = answer.log.value_or(LogWriter::LogState());
+        LogWriter::LogState state = answer.log.value_or(LogWriter::LogState());
         const bool trimmed = std::any_of(saved.copies.cbegin(), saved.copies.cend(),
             [](const WriterCopy &copy) { return copy.kind == LogWriter::CopyKind::Trimmed; });
         if (trimmed) {
             // The oldest records went to a copy: the log is read again to be shown as it is.
             auto read = readLog();
             if (auto *now = std::get_if<LogNow>(&read)) {
+                state = now->state;
                 after = LogAfter {std::move(now->bytes), QByteArray()};
                 appendsToKnown = false;
                 windowShowsIt = false;
             }
         }
-        if (appendsToKnown)
+        if (appendsToKnown) {
             extend(known, state, after.added);
-        else
+        } else if (windowShowsIt) {
             known = KnownLog {state, after.base, after.added};
-        if (!windowShowsIt)
-            saved.shown = LogText {shownBytes(after.joined())};
+        } else {
+            // The window is set to the log's text without its last CR LF, and the known log shares those
+            // very bytes: not a second copy of the log.
+            QByteArray shown = after.added.isEmpty() ? std::move(after.base) : after.joined();
+            QByteArray lastLineEnd;
+            if (shown.endsWith(LineEnd)) {
+                shown.chop(LineEnd.size());
+                lastLineEnd = LineEnd.toByteArray();
+            }
+            known = KnownLog {state, shown, lastLineEnd};
+            saved.shown = LogText {shown};
+        }
         if (!unsaved.isEmpty()) {
             UnsavedRecords::Added(unsaved);
             saved.unsaved = UnsavedFate::Added;

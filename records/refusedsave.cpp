@@ -28,12 +28,11 @@ QString reason(const LogWriter::Answer &answer)
     case LogWriter::Refusal::TooLarge:
         // The log itself, grown past the limit by hand; else the text that the window would write.
         if (answer.error == EFBIG)
-            return u"Файл больше %1 МБ: он слишком велик для окна рекордов. Файл оставлен как есть."_s.arg(
-                LogWriter::MaxLogSize / (1024 * 1024));
+            return TooLargeLogReason();
         return u"Текст окна рекордов больше %1 МБ: такой файл рекордов не записывается. Удалите часть текста и "
                u"попробуйте снова."_s.arg(LogWriter::MaxLogSize / (1024 * 1024));
     case LogWriter::Refusal::Lock:
-        return u"Файл рекордов занят другой игрой. Запись будет добавлена при следующей победе."_s;
+        return u"Файл рекордов занят другой игрой."_s;
     case LogWriter::Refusal::Folder:
         return u"Не удалось открыть папку рекордов"_s
             + (answer.error != 0 ? u": "_s + SystemReason(answer.error) : QString()) + u". "_s + AskAdministrator;
@@ -47,6 +46,12 @@ QString reason(const LogWriter::Answer &answer)
     return SystemReason(answer.error);
 }
 } // namespace
+
+QString TooLargeLogReason()
+{
+    return u"Файл больше %1 МБ: он слишком велик для окна рекордов. Файл оставлен как есть."_s.arg(
+        LogWriter::MaxLogSize / (1024 * 1024));
+}
 
 FileError RefusedSave(const LogWriter::Answer &answer)
 {

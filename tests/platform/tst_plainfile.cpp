@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plainfile.h"
 #include "platform/systemreason.h"
-#include "tests/support/asnobody.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/filecontent.h"
+#include "tests/support/runningasroot.h"
 
 #include <QDir>
 #include <QElapsedTimer>

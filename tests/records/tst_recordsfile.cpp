@@ -8,10 +8,10 @@
 #include "records/recordspath.h"
 #include "records/unsavedrecords.h"
 #include "tests/support/anyscript.h"
-#include "tests/support/asnobody.h"
 #include "tests/support/bytevalues.h"
 #include "tests/support/filecontent.h"
 #include "tests/support/growthwin.h"
+#include "tests/support/runningasroot.h"
 #include "tests/support/tempappfolder.h"
 #include "tests/support/windowdouble.h"
 
@@ -314,7 +314,8 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent_data()
     QTest::addColumn<bool>("extends");
 
     // The new content is 100002 bytes more than the old; the file-size limit lets the write stop at these
-    // points, where the new content extends the old (only its end is written) and where it replaces it.
+    // points, where a window that the player did not edit appends it to the log (only the end is
+    // written) and where an edited window's text replaces the log (written whole into the spare).
     const qsizetype old = 6 + R1().size() + R2().size();
     for (const bool extends : {true, false}) {
         const char *how = extends ? "appended" : "replaced";
@@ -336,7 +337,6 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
     const QByteArray old = QByteArray("\r\n") + R1() + "\r\n" + R2() + "\r\n";
     const TempAppFolder folder(old);
     const QString tail(100000, u'я');
-    const QString text = extends ? Cp1251::Decode(old) + tail : tail;
 
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -346,7 +346,13 @@ void TestRecordsFile::interruptedSaveKeepsTheOldContent()
         const rlimit fileSize {rlim_t(limit), rlim_t(limit)};
         if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
             _exit(2);
-        _exit(SaveWholeText(text) ? 0 : 1);
+        if (!extends)
+            _exit(SaveWholeText(tail) ? 0 : 1);
+        WindowDouble window;
+        if (window.load())
+            _exit(3);
+        window.append(tail);
+        _exit(window.save().error ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
