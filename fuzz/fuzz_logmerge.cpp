@@ -44,8 +44,8 @@ QByteArray &currentCase()
 
 void describe(const QByteArray &base, const QByteArray &box, const QByteArray &now)
 {
-    currentCase() = "as loaded: " + base.toPercentEncoding() + "\nbox: " + box.toPercentEncoding() + "\nlog now: "
-        + now.toPercentEncoding() + "\nmerged: " + MergeLog(LineDigests(base), box, now).text.toPercentEncoding();
+    currentCase() = "as loaded: " + base.toPercentEncoding() + "\nbox: " + box.toPercentEncoding()
+        + "\nlog now: " + now.toPercentEncoding();
 }
 
 // The input as a stream of small choices; zeros once it is used up.
@@ -171,6 +171,7 @@ std::optional<MergedLog> mergeBoth(const QList<QByteArray> &base, const Edited &
     checkUntouched(loaded, baseText, now);
 
     MergedLog merged = MergeLog(loaded, box, now);
+    currentCase() += "\nmerged: " + merged.text.toPercentEncoding();
     if (now.isEmpty()) {
         // Others left only the empty first line: a log that holds nothing gets the box.
         if (merged.text != box)

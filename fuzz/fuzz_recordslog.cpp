@@ -101,8 +101,8 @@ void checkFile(const QByteArray &bytes)
     const LoadedRecords loaded = LoadRecords();
     if (loaded.error)
         fail("LoadRecords failed on a plain file");
-    if (Cp1251::Decode(loaded.bytes) != Cp1251::Decode(bytes))
-        fail("LoadRecords does not give the decoded bytes");
+    if (loaded.bytes != bytes)
+        fail("LoadRecords does not give the log's bytes");
     if (SaveWholeText(Cp1251::Decode(loaded.bytes)))
         fail("SaveRecords failed");
     QFile file(log);

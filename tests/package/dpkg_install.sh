@@ -256,17 +256,13 @@ copy=$(sed -n 's/^copy replaced //p' "$E2E_TMP/answer")
 STATE=$(log_state)
 expect_log "after pkgtest-1's whole write"
 
-# Guards games that do not save through the writer: played only where the games call it.
-if grep -q rek-writer "$APP/tessmir" && grep -q rek-writer "$APP/vorlek"; then
-    start_x
-    note "pkgtest-1 plays tessmir, pkgtest-2 plays vorlek"
-    play tessmir pkgtest-1 "Третий" saved
-    expect_log "after pkgtest-1's win in tessmir"
-    play vorlek pkgtest-2 "Четвёртый" saved
-    expect_log "after pkgtest-2's win in vorlek"
-else
-    note "skipped: the games of this build do not save through rek-writer"
-fi
+# Guards games whose saves do not reach the log through the writer in the package's layout.
+start_x
+note "pkgtest-1 plays tessmir, pkgtest-2 plays vorlek"
+play tessmir pkgtest-1 "Третий" saved
+expect_log "after pkgtest-1's win in tessmir"
+play vorlek pkgtest-2 "Четвёртый" saved
+expect_log "after pkgtest-2's win in vorlek"
 
 # Guards maintainer scripts that make the score folder anew, or set its owner, group or mode back, or
 # the writer's against the administrator's override, whatever the step of the package's life.

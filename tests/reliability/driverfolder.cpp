@@ -15,11 +15,6 @@ DriverFolder::DriverFolder(const QString &driver, const QByteArray &log, bool sh
     }
     if (!shared)
         return;
-    m_copy.emplace(driver);
-    m_driver = m_copy->path();
-    m_problem = m_copy->problem();
-    if (!m_problem.isEmpty())
-        return;
     m_player.emplace(folder.path());
     m_problem = m_player->problem();
     // The player runs a copy of the driver in the application folder, which the player can reach from

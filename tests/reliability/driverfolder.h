@@ -3,7 +3,6 @@
 #pragma once
 
 #include "tests/reliability/playerfolder.h"
-#include "tests/support/reachablecopy.h"
 #include "tests/support/tempappfolder.h"
 
 #include <QByteArray>
@@ -15,8 +14,8 @@
 
 // Where the save drivers of one test run: an application folder whose log starts with the bytes
 // given, a home of their own for the player's data folder and, in a shared installation, a records
-// folder that the player may not write, with every driver run as the player, from a copy that the
-// player can reach.
+// folder that the player may not write, with every driver run as the player, from a copy in the
+// application folder, which the player can reach.
 class DriverFolder
 {
 public:
@@ -36,7 +35,6 @@ public:
 private:
     QString m_driver;
     QTemporaryDir m_home;
-    std::optional<ReachableCopy> m_copy;
     std::optional<PlayerFolder> m_player;
     QString m_problem;
 };

@@ -20,7 +20,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <sys/stat.h>
@@ -181,7 +180,6 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
 
     KillRun killRun(tenths, *saveNs);
     int olderKept = 0;
-    int mostCopies = 0;
     while (killRun.goesOn()) {
         SaveLoopProcess run(drivers.command(saves));
         QVERIFY(run.started());
@@ -206,14 +204,14 @@ void TestCrashSave::killedSaveLeavesOneWholeSave()
             ++olderKept;
         QVERIFY2(StrayFiles(drivers.rekFolder()).isEmpty(),
             qPrintable(u"kill %1: files beside the log: "_s + StrayFiles(drivers.rekFolder()).join(u", "_s)));
-        mostCopies = std::max(mostCopies, CopiesIn(drivers.rekFolder()));
+        // Every whole write keeps the log it replaced as a copy, the newest 20 of them, room made first.
+        QVERIFY2(CopiesIn(drivers.rekFolder()) <= 20,
+            qPrintable(u"kill %1: %2 copies"_s.arg(kills).arg(CopiesIn(drivers.rekFolder()))));
     }
-    // Every whole write keeps the log it replaced as a copy; the next save keeps the newest 20 of them.
     SaveLoopProcess last(drivers.command(saves + QStringList {u"1"_s}));
     QCOMPARE(last.waitForExit(60'000), 0);
     QVERIFY2(CopiesIn(drivers.rekFolder()) <= 20,
         qPrintable(u"%1 copies after a save"_s.arg(CopiesIn(drivers.rekFolder()))));
-    qInfo("at most %d copies after a kill", mostCopies);
     qInfo("%d kills survived in %.1f s, %d inside a save (the older save kept after %d of them)", killRun.kills(),
         killRun.seconds(), killRun.insideSave(), olderKept);
     QVERIFY2(killRun.enoughInside(), "too few kills landed inside a save to show anything");
