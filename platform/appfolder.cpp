@@ -26,3 +26,10 @@ void OverrideAppFolder(const QString &folder)
 {
     overriddenFolder() = QDir::cleanPath(folder);
 }
+
+QString PathIn(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}

@@ -12,10 +12,7 @@ using namespace Qt::StringLiterals;
 
 QString LogWriterPath()
 {
-    QString folder = AppFolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QString::fromLatin1(LogWriter::ProgramName);
+    return PathIn(AppFolder(), QString::fromLatin1(LogWriter::ProgramName));
 }
 
 std::variant<LogWriter::Answer, FileError> AskLogWriter(const LogWriter::Request &request, const LockWait &wait)

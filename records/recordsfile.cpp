@@ -3,6 +3,7 @@
 #include "records/recordsfile.h"
 
 #include "logwriter/logdigest.h"
+#include "platform/appfolder.h"
 #include "platform/plainfile.h"
 #include "records/logmerge.h"
 #include "records/logwriterclient.h"
@@ -183,11 +184,10 @@ MergedLog merged(const KnownLog &known, QByteArrayView box, QByteArrayView now)
 
 void takeCopies(SavedRecords &saved, const LogWriter::Answer &answer)
 {
-    QString folder = QFile::decodeName(QByteArray::fromStdString(answer.folder));
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(answer.folder));
     for (const LogWriter::Copy &copy : answer.copies)
-        saved.copies.append(WriterCopy {copy.kind, folder + QFile::decodeName(QByteArray::fromStdString(copy.name))});
+        saved.copies.append(
+            WriterCopy {copy.kind, PathIn(folder, QFile::decodeName(QByteArray::fromStdString(copy.name)))});
 }
 } // namespace
 

@@ -8,9 +8,5 @@ using namespace Qt::StringLiterals;
 
 QString RecordsPath()
 {
-    QString folder = AppFolder();
-    // The root folder is the one that already ends with its separator.
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + u"rek/rek.log"_s;
+    return PathIn(AppFolder(), u"rek/rek.log"_s);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/refusedsave.h"
 
+#include "platform/appfolder.h"
 #include "platform/systemreason.h"
 
 #include <QFile>
@@ -55,8 +56,6 @@ QString TooLargeLogReason()
 
 FileError RefusedSave(const LogWriter::Answer &answer)
 {
-    QString folder = QFile::decodeName(QByteArray::fromStdString(answer.folder));
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return FileError {folder + u"rek.log"_s, reason(answer)};
+    return FileError {
+        PathIn(QFile::decodeName(QByteArray::fromStdString(answer.folder)), u"rek.log"_s), reason(answer)};
 }
