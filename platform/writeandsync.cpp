@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <unistd.h>
 
-std::optional<int> WriteAll(int fd, QByteArrayView bytes, qint64 offset)
+namespace
+{
+std::optional<int> writeAll(int fd, QByteArrayView bytes, qint64 offset)
 {
     while (!bytes.isEmpty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), std::size_t(bytes.size()), off_t(offset));
@@ -21,7 +23,7 @@ std::optional<int> WriteAll(int fd, QByteArrayView bytes, qint64 offset)
     return std::nullopt;
 }
 
-std::optional<int> SyncData(int fd)
+std::optional<int> syncData(int fd)
 {
     while (::fdatasync(fd) != 0) {
         if (errno != EINTR)
@@ -29,10 +31,11 @@ std::optional<int> SyncData(int fd)
     }
     return std::nullopt;
 }
+} // namespace
 
 std::optional<int> WriteAndSync(int fd, QByteArrayView bytes, qint64 offset)
 {
-    if (auto error = WriteAll(fd, bytes, offset))
+    if (auto error = writeAll(fd, bytes, offset))
         return error;
-    return SyncData(fd);
+    return syncData(fd);
 }
