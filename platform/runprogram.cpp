@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +24,11 @@ namespace
 struct Channels {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
+    // The child's process descriptor, readable once it has ended.
+    int ending = -1;
     ~Channels()
     {
-        for (const int fd : {input[0], input[1], output[0], output[1]}) {
+        for (const int fd : {input[0], input[1], output[0], output[1], ending}) {
             if (fd >= 0)
                 ::close(fd);
         }
@@ -52,6 +56,8 @@ public:
         m_wasPending = ::sigismember(&pending, SIGPIPE) == 1;
         ::pthread_sigmask(SIG_BLOCK, &m_pipe, &m_before);
     }
+    // The mask as it was, for a program started meanwhile.
+    const sigset_t &before() const { return m_before; }
     ~PipeSignalHeld()
     {
         const timespec none {};
@@ -103,7 +109,7 @@ private:
     std::size_t m_next = 0;
 };
 
-std::variant<pid_t, RunFailure> spawn(const QByteArray &program, Channels &channels)
+std::variant<pid_t, RunFailure> spawn(const QByteArray &program, Channels &channels, const sigset_t &mask)
 {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -112,8 +118,14 @@ std::variant<pid_t, RunFailure> spawn(const QByteArray &program, Channels &chann
     ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char *argv[] = {const_cast<char *>(program.constData()), nullptr};
     char *environment[] = {nullptr};
+    // The program starts with the caller's signal mask from before SIGPIPE was held back.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setsigmask(&attributes, &mask);
     pid_t child = -1;
-    const int error = ::posix_spawn(&child, program.constData(), &actions, nullptr, argv, environment);
+    const int error = ::posix_spawn(&child, program.constData(), &actions, &attributes, argv, environment);
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return RunFailure {RunFailure::Kind::NotStarted, error};
@@ -130,6 +142,22 @@ bool endedByItself(pid_t child)
     }
     return WIFEXITED(status);
 }
+
+// Whether the child has ended, without waiting; its status then.
+std::optional<int> endedNow(pid_t child)
+{
+    int status = 0;
+    pid_t ended = -1;
+    do {
+        ended = ::waitpid(child, &status, WNOHANG);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == child)
+        return status;
+    // Not a child of ours any more (reaped elsewhere): nothing to wait for, and nothing it said is sure.
+    if (ended < 0)
+        return 0x7f;
+    return std::nullopt;
+}
 } // namespace
 
 std::variant<QByteArray, RunFailure> RunProgram(
@@ -141,7 +169,7 @@ std::variant<QByteArray, RunFailure> RunProgram(
         return RunFailure {RunFailure::Kind::NotStarted, errno};
     // Fewer turns between the two programs for a large input; the system may allow less.
     ::fcntl(channels.input[1], F_SETPIPE_SZ, 1024 * 1024);
-    auto spawned = spawn(QFile::encodeName(path), channels);
+    auto spawned = spawn(QFile::encodeName(path), channels, held.before());
     if (const auto *failure = std::get_if<RunFailure>(&spawned))
         return *failure;
     const pid_t child = std::get<pid_t>(spawned);
@@ -153,40 +181,53 @@ std::variant<QByteArray, RunFailure> RunProgram(
     if (pending.isEmpty())
         closeNow(channels.input[1]);
 
+    // The child's end is waited for as its output is: a program that closes its output and goes on
+    // running is killed at the limit all the same. Without a process descriptor (a kernel before 5.3),
+    // its end is waited for once its output has ended.
+    channels.ending = int(::syscall(SYS_pidfd_open, child, 0));
+
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait.limit;
     const Clock::time_point patience = Clock::now() + std::chrono::milliseconds(100);
     QByteArray output;
-    for (;;) {
-        pollfd fds[2] = {{channels.output[0], POLLIN, 0}, {channels.input[1], POLLOUT, 0}};
-        const int count = channels.input[1] >= 0 ? 2 : 1;
-        const int ready = ::poll(fds, nfds_t(count), 5);
+    std::optional<int> status;
+    while (channels.output[0] >= 0 || !status) {
+        if (channels.output[0] < 0 && channels.ending < 0) {
+            status = endedByItself(child) ? 0 : 0x7f;
+            break;
+        }
+        pollfd fds[3]
+            = {{channels.output[0], POLLIN, 0}, {channels.ending, POLLIN, 0}, {channels.input[1], POLLOUT, 0}};
+        const int ready = ::poll(fds, channels.input[1] >= 0 ? 3 : 2, 5);
         if (ready < 0 && errno != EINTR)
             break;
         // A program that stops reading early has said all it will: its answer tells why.
-        if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))
+        if (channels.input[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))
             && (!pending.send(channels.input[1]) || pending.isEmpty()))
             closeNow(channels.input[1]);
-        pollfd &said = fds[0];
-        if (said.revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
             const ssize_t got = ::read(channels.output[0], buffer, sizeof buffer);
             if (got > 0)
                 output.append(buffer, got);
             else if (got == 0 || (errno != EAGAIN && errno != EINTR))
-                break;
+                closeNow(channels.output[0]);
         }
-        if (Clock::now() >= deadline) {
-            ::kill(child, SIGKILL);
-            endedByItself(child);
-            return RunFailure {RunFailure::Kind::NoAnswer, ETIMEDOUT};
-        }
+        if (!status && (fds[1].revents & POLLIN))
+            status = endedNow(child);
+        if (Clock::now() >= deadline)
+            break;
         // Only a program that keeps the caller waiting (another program's save ahead of it) lets the
         // caller's events through: a save that is over at once changes nothing of what the windows do.
         if (ready == 0 && wait.whileWaiting && Clock::now() >= patience)
             wait.whileWaiting();
     }
-    if (!endedByItself(child))
+    if (!status) {
+        ::kill(child, SIGKILL);
+        endedByItself(child);
+        return RunFailure {RunFailure::Kind::NoAnswer, ETIMEDOUT};
+    }
+    if (!WIFEXITED(*status))
         return RunFailure {RunFailure::Kind::NoAnswer, 0};
     return output;
 }
