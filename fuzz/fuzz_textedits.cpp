@@ -133,14 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (length == 0 && bytes.isEmpty())
                 continue;
             const auto merge = op == 1 && length == 0 ? UndoableText::Merge::Typing : UndoableText::Merge::Never;
-            text.edit(from, length, bytes, {at, at}, merge);
+            text.edit(from, length, bytes, at, merge);
             model.replace(from, length, bytes);
             record({model, merge, from, from + bytes.size()});
         } else if (op == 2) { // Backspace or Delete of one byte
             const qsizetype from = std::max<qsizetype>(at - 1, 0);
             if (from == at)
                 continue;
-            text.edit(from, 1, {}, {at, at}, UndoableText::Merge::Deleting);
+            text.edit(from, 1, {}, at, UndoableText::Merge::Deleting);
             model.remove(from, 1);
             record({model, UndoableText::Merge::Deleting, from, at});
         } else if (op == 3) {

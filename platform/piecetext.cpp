@@ -89,15 +89,6 @@ qsizetype PieceText::lengthOf(const Pieces &pieces)
     return length;
 }
 
-QByteArray PieceText::bytesOf(const Pieces &pieces) const
-{
-    QByteArray result;
-    result.reserve(lengthOf(pieces));
-    for (const Piece &piece : pieces)
-        result.append(data(piece), piece.length);
-    return result;
-}
-
 bool PieceText::crBefore(qsizetype index, qsizetype inside) const
 {
     if (inside > 0)

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 
 #include <vector>
 
@@ -45,11 +44,9 @@ public:
     // Replaces `length` bytes from `position` with the text of `pieces`; returns the pieces replaced.
     Pieces replace(qsizetype position, qsizetype length, const Pieces &pieces);
     static qsizetype lengthOf(const Pieces &pieces);
-    QByteArray bytesOf(const Pieces &pieces) const;
 
     // The number of line ends whose LF lies before `position`.
     qsizetype lineEndsBefore(qsizetype position) const;
-    qsizetype lineEndCount() const { return m_lineEndCount; }
     // The start of the line that holds `position`: just after the last LF of a line end before it.
     qsizetype lineStart(qsizetype position) const;
     // The CR of the first line end at or after `position`, or the size when none follows.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plainfile.h"
 
+#include "platform/appfolder.h"
 #include "platform/systemreason.h"
 
 #include <QFile>
@@ -84,7 +85,7 @@ Step followTrustedLink(int pin, const struct stat &link, const QString &path)
     if (length == ssize_t(sizeof target))
         return failure(path, ENAMETOOLONG);
     const QString to = QFile::decodeName(QByteArray(target, length));
-    return Follow {QFileInfo(to).isAbsolute() ? to : folderOf(path) + u'/' + to};
+    return Follow {QFileInfo(to).isAbsolute() ? to : PathIn(folderOf(path), to)};
 }
 
 // The plain file that was pinned and checked, opened by its name: only when the name still leads to it.

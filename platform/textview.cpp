@@ -28,7 +28,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -446,7 +446,6 @@ void TextView::setBytes(const QByteArray &bytes)
     m_caret = m_anchor = 0;
     m_top = Row {};
     applied(change, removed, 0);
-    Q_EMIT caretPositionChanged();
 }
 
 void TextView::setText(QStringView text)
@@ -509,7 +508,6 @@ void TextView::applied(const UndoableText::Change &change, const QString &remove
         }
     }
     Q_EMIT contentsChanged(change.position, change.removed, change.inserted);
-    Q_EMIT textChanged();
 }
 
 void TextView::setReadOnly(bool readOnly)
@@ -552,9 +550,16 @@ void TextView::setCaret(qsizetype position, qsizetype anchor, CaretTold told)
             QAccessible::updateAccessibility(&selected);
         }
     }
+    // While the mouse selects, the selection is offered to other programs once, at the release: not the
+    // whole selected text decoded at every move.
+    if (!m_dragging)
+        offerSelection();
+}
+
+void TextView::offerSelection()
+{
     if (hasSelection() && QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
-    Q_EMIT caretPositionChanged();
 }
 
 void TextView::setCaretPosition(qsizetype position, CaretMove move)
@@ -827,7 +832,7 @@ void TextView::edit(qsizetype from, qsizetype to, QByteArrayView bytes, Undoable
     to = offLineEnd(std::clamp<qsizetype>(to, from, byteCount()));
     const qsizetype removedOffset = characterOf(from);
     const QString removed = toldText(from, to);
-    const UndoableText::Change change = m_text.edit(from, to - from, bytes, {m_caret, m_anchor}, merge);
+    const UndoableText::Change change = m_text.edit(from, to - from, bytes, m_caret, merge);
     const qsizetype caret = from + bytes.size();
     m_caret = m_anchor = std::min(m_caret, byteCount());
     applied(change, removed, removedOffset);
@@ -882,10 +887,10 @@ void TextView::stepHistory(HistoryStep step)
     const UndoableText::Change next = undo ? m_text.nextUndo() : m_text.nextRedo();
     const qsizetype from = characterOf(next.position);
     const QString removed = toldText(next.position, next.position + next.removed);
-    UndoableText::Caret caret;
+    qsizetype caret = 0;
     const UndoableText::Change change = undo ? m_text.undo(&caret) : m_text.redo(&caret);
     applied(change, removed, from);
-    setCaret(caret.position, caret.position, CaretTold::Always);
+    setCaret(caret, caret, CaretTold::Always);
     ensureCaretVisible();
 }
 
@@ -1115,7 +1120,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
     } else {
         const QString typed = event->text();
         const bool printable = !typed.isEmpty()
-            && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c == u'\t'; })
+            && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); })
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (!printable) {
             event->ignore();
@@ -1138,8 +1143,8 @@ void TextView::mousePressEvent(QMouseEvent *event)
             event->accept();
             return;
         }
-        setCaret(at, extend ? m_anchor : at);
         m_dragging = true;
+        setCaret(at, extend ? m_anchor : at);
         event->accept();
         return;
     }
@@ -1182,7 +1187,8 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
             const qsizetype at = positionAt(event->position().toPoint());
             setCaret(at, at);
         }
-        m_dragging = false;
+        if (std::exchange(m_dragging, false))
+            offerSelection();
         m_autoScroll.stop();
         ensureCaretVisible();
     }

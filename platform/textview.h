@@ -128,8 +128,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Every change: the bytes from `position` on, `removed` long, are now `inserted` long.
     void contentsChanged(qsizetype position, qsizetype removed, qsizetype inserted);
-    void textChanged();
-    void caretPositionChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -201,6 +199,8 @@ private:
     enum class HistoryStep { Undo, Redo };
     void stepHistory(HistoryStep step);
     void setCaret(qsizetype position, qsizetype anchor, CaretTold told = CaretTold::IfMoved);
+    // The selection, where there is one, as the primary selection of the window system.
+    void offerSelection();
     qsizetype offLineEnd(qsizetype position) const;
 
     void insertTyped(QStringView text, UndoableText::Merge merge);

@@ -45,11 +45,6 @@ void *TextViewAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-QAccessible::Role TextViewAccessible::role() const
-{
-    return QAccessible::EditableText;
-}
-
 QAccessible::State TextViewAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

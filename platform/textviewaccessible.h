@@ -21,7 +21,6 @@ public:
     static void installFactory();
 
     void *interface_cast(QAccessible::InterfaceType type) override;
-    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text type) const override;
 

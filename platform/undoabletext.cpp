@@ -58,7 +58,7 @@ bool UndoableText::mergeInto(Step &last, const Step &next) const
 }
 
 UndoableText::Change UndoableText::edit(
-    qsizetype position, qsizetype length, QByteArrayView bytes, Caret before, Merge merge)
+    qsizetype position, qsizetype length, QByteArrayView bytes, qsizetype caretBefore, Merge merge)
 {
     position = std::clamp<qsizetype>(position, 0, m_text.size());
     length = std::clamp<qsizetype>(length, 0, m_text.size() - position);
@@ -68,7 +68,7 @@ UndoableText::Change UndoableText::edit(
     step.position = position;
     step.inserted = m_text.add(bytes);
     step.removed = m_text.replace(position, length, step.inserted);
-    step.before = before;
+    step.caretBefore = caretBefore;
     step.merge = merge;
 
     m_steps.resize(m_done);
@@ -82,7 +82,7 @@ UndoableText::Change UndoableText::edit(
     return {position, length, bytes.size()};
 }
 
-UndoableText::Change UndoableText::undo(Caret *caret)
+UndoableText::Change UndoableText::undo(qsizetype *caret)
 {
     if (!canUndo())
         return {};
@@ -90,11 +90,11 @@ UndoableText::Change UndoableText::undo(Caret *caret)
     const qsizetype inserted = PieceText::lengthOf(step.inserted);
     m_text.replace(step.position, inserted, step.removed);
     if (caret)
-        *caret = step.before;
+        *caret = step.caretBefore;
     return {step.position, inserted, PieceText::lengthOf(step.removed)};
 }
 
-UndoableText::Change UndoableText::redo(Caret *caret)
+UndoableText::Change UndoableText::redo(qsizetype *caret)
 {
     if (!canRedo())
         return {};
@@ -103,7 +103,7 @@ UndoableText::Change UndoableText::redo(Caret *caret)
     m_text.replace(step.position, removed, step.inserted);
     const qsizetype end = step.position + PieceText::lengthOf(step.inserted);
     if (caret)
-        *caret = {end, end};
+        *caret = end;
     return {step.position, removed, PieceText::lengthOf(step.inserted)};
 }
 

@@ -26,12 +26,6 @@ public:
     };
     // Typed characters and deletions by key, one after another, undo as one step.
     enum class Merge { Never, Typing, Deleting };
-    // Where the caret and the selection's anchor were before a step and are after it.
-    struct Caret {
-        qsizetype position = 0;
-        qsizetype anchor = 0;
-    };
-
     const PieceText &text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
     QByteArray bytes() const { return m_text.bytes(); }
@@ -39,15 +33,16 @@ public:
     // The program's own changes.
     Change setBytes(const QByteArray &bytes);
     Change insertBytes(qsizetype position, QByteArrayView bytes);
-    Change appendBytes(QByteArrayView bytes) { return insertBytes(m_text.size(), bytes); }
 
     // The player's edit: `length` bytes from `position` become `bytes`.
-    Change edit(qsizetype position, qsizetype length, QByteArrayView bytes, Caret before, Merge merge = Merge::Never);
+    // `caretBefore`: where the caret was, for the undo to put it back.
+    Change edit(
+        qsizetype position, qsizetype length, QByteArrayView bytes, qsizetype caretBefore, Merge merge = Merge::Never);
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < qsizetype(m_steps.size()); }
     // Each gives the change and where the caret goes; nothing when there is no step to take.
-    Change undo(Caret *caret);
-    Change redo(Caret *caret);
+    Change undo(qsizetype *caret);
+    Change redo(qsizetype *caret);
     // The change that undo() or redo() would make.
     Change nextUndo() const;
     Change nextRedo() const;
@@ -61,7 +56,7 @@ private:
         qsizetype position = 0;
         PieceText::Pieces removed;
         PieceText::Pieces inserted;
-        Caret before;
+        qsizetype caretBefore = 0;
         Merge merge = Merge::Never;
     };
     bool mergeInto(Step &last, const Step &next) const;
