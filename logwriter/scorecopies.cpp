@@ -86,9 +86,8 @@ std::vector<Found> copiesIn(const ScoreFolder &folder)
 // Room for a copy of `length` bytes, made before it so that a run killed at any moment leaves no more
 // copies than are kept: the oldest go until, with the new one, the newest KeptCopies are left within
 // KeptBytes in all.
-void makeRoom(const ScoreFolder &folder, off_t length)
+void makeRoom(const ScoreFolder &folder, const std::vector<Found> &copies, off_t length)
 {
-    const std::vector<Found> copies = copiesIn(folder);
     off_t kept = length;
     for (std::size_t n = 0; n < copies.size(); ++n) {
         kept += copies[n].size;
@@ -99,9 +98,9 @@ void makeRoom(const ScoreFolder &folder, off_t length)
 
 // The number after the newest copy of the same second, so that the names tell the order of the copies
 // also after the oldest of that second were removed.
-unsigned long nextNumber(const ScoreFolder &folder, const std::string &stamp)
+unsigned long nextNumber(const std::vector<Found> &copies, const std::string &stamp)
 {
-    for (const Found &copy : copiesIn(folder)) {
+    for (const Found &copy : copies) {
         if (copy.name.madeAt == stamp)
             return copy.name.number + 1;
     }
@@ -111,9 +110,10 @@ unsigned long nextNumber(const ScoreFolder &folder, const std::string &stamp)
 
 std::variant<std::string, Refused> ScoreCopies::Make(const ScoreFolder &folder, int fromFd, off_t offset, off_t length)
 {
-    makeRoom(folder, length);
     const std::string stamp = stampNow();
-    const unsigned long first = nextNumber(folder, stamp);
+    const std::vector<Found> copies = copiesIn(folder);
+    const unsigned long first = nextNumber(copies, stamp);
+    makeRoom(folder, copies, length);
     for (unsigned long number = first; number < first + 1000; ++number) {
         const std::string name = "rek-" + stamp + '-' + std::to_string(number) + ".log";
         FileHandle copy(

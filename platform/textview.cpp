@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -554,6 +555,16 @@ void TextView::setCaret(qsizetype position, qsizetype anchor, CaretTold told)
     // whole selected text decoded at every move.
     if (!m_dragging)
         offerSelection();
+    tellInputMethod();
+}
+
+void TextView::tellInputMethod()
+{
+    // The caret and the text around it; not the selection, which an input method does not need at every
+    // move and which may be megabytes.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(
+            Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition | Qt::ImSurroundingText);
 }
 
 void TextView::offerSelection()
@@ -1400,9 +1411,10 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
         return font();
     case Qt::ImCursorPosition:
         return int(m_caret - blockAt(m_caret).start);
-    case Qt::ImAnchorPosition:
-        return int(
-            std::clamp(m_anchor - blockAt(m_caret).start, qsizetype(0), blockAt(m_caret).end - blockAt(m_caret).start));
+    case Qt::ImAnchorPosition: {
+        const auto block = blockAt(m_caret);
+        return int(std::clamp(m_anchor - block.start, qsizetype(0), block.end - block.start));
+    }
     case Qt::ImSurroundingText:
         return layoutOf(blockAt(m_caret)).text();
     case Qt::ImCurrentSelection:

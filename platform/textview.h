@@ -201,6 +201,8 @@ private:
     void setCaret(qsizetype position, qsizetype anchor, CaretTold told = CaretTold::IfMoved);
     // The selection, where there is one, as the primary selection of the window system.
     void offerSelection();
+    // The input method told where the caret is now.
+    void tellInputMethod();
     qsizetype offLineEnd(qsizetype position) const;
 
     void insertTyped(QStringView text, UndoableText::Merge merge);
