@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "logwriter/protocol.h"
 
+#include "logwriter/textfields.h"
+
 #include <array>
 #include <charconv>
 #include <utility>
@@ -47,20 +49,12 @@ std::optional<Enum> valueOf(const std::array<std::pair<Enum, std::string_view>, 
     return std::nullopt;
 }
 
-std::string hex16(std::uint64_t value)
-{
-    std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, value >>= 4)
-        text[std::size_t(i)] = "0123456789abcdef"[value & 0xf];
-    return text;
-}
-
 std::string stateText(const std::optional<LogState> &state)
 {
     if (!state)
         return "none";
     return std::to_string(state->device) + ' ' + std::to_string(state->inode) + ' ' + std::to_string(state->size) + ' '
-        + hex16(state->digest);
+        + Hex16(state->digest);
 }
 
 // Reads the text a line at a time and a word at a time.
@@ -70,15 +64,7 @@ public:
     explicit Reader(std::string_view text) : m_rest(text) { }
 
     // The next line without its LF; empty when there is no LF left.
-    std::optional<std::string_view> line()
-    {
-        const auto end = m_rest.find('\n');
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const auto found = m_rest.substr(0, end);
-        m_rest.remove_prefix(end + 1);
-        return found;
-    }
+    std::optional<std::string_view> line() { return NextLine(m_rest); }
 
     std::string_view rest() const { return m_rest; }
 
@@ -158,7 +144,7 @@ std::size_t Request::size() const
 std::string FormatRequestHeader(const Request &request)
 {
     std::string text(Magic);
-    text += "\nid " + hex16(request.id);
+    text += "\nid " + Hex16(request.id);
     text += "\nknown " + stateText(request.known);
     text += request.operation == Operation::Append ? "\nappend " : "\nwhole ";
     text += std::to_string(request.size()) + '\n';

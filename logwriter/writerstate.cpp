@@ -3,6 +3,7 @@
 #include "logwriter/writerstate.h"
 
 #include "logwriter/logdigest.h"
+#include "logwriter/textfields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,13 +23,6 @@ namespace
 {
 constexpr std::string_view Magic = "rek-writer-state 1";
 
-std::string hex(std::uint64_t value)
-{
-    char text[17] = {};
-    const auto end = std::to_chars(text, text + 16, value, 16).ptr;
-    return std::string(16 - std::size_t(end - text), '0') + std::string(text, end);
-}
-
 // The line's next word as a number; false when there is none or it does not parse.
 template<typename Number>
 bool take(std::istringstream &line, Number &value, int base = 10)
@@ -38,16 +32,6 @@ bool take(std::istringstream &line, Number &value, int base = 10)
         return false;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
     return error == std::errc() && end == word.data() + word.size();
-}
-
-std::optional<std::string_view> nextLine(std::string_view &text)
-{
-    const auto end = text.find('\n');
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    const auto line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    return line;
 }
 } // namespace
 
@@ -73,24 +57,24 @@ std::string FormatState(const WriterState &state)
     } else {
         body += ' ' + std::to_string(state.log->device) + ' ' + std::to_string(state.log->inode) + ' '
             + std::to_string(state.log->size) + ' ' + std::to_string(state.log->changeTime) + ' '
-            + hex(state.log->digest);
+            + Hex16(state.log->digest);
     }
     body += "\ndone";
     for (const std::uint64_t id : state.doneIds)
-        body += ' ' + hex(id);
+        body += ' ' + Hex16(id);
     body += '\n';
     if (state.journal) {
         const JournalNote &note = *state.journal;
-        body += "journal " + hex(note.id) + ' ' + std::to_string(note.device) + ' ' + std::to_string(note.inode) + ' '
-            + std::to_string(note.offset) + ' ' + hex(note.digestBefore) + ' ' + std::to_string(note.bytes.size())
+        body += "journal " + Hex16(note.id) + ' ' + std::to_string(note.device) + ' ' + std::to_string(note.inode) + ' '
+            + std::to_string(note.offset) + ' ' + Hex16(note.digestBefore) + ' ' + std::to_string(note.bytes.size())
             + '\n' + note.bytes;
     }
-    return std::string(Magic) + ' ' + std::to_string(body.size()) + ' ' + hex(LogDigest(body)) + '\n' + body;
+    return std::string(Magic) + ' ' + std::to_string(body.size()) + ' ' + Hex16(LogDigest(body)) + '\n' + body;
 }
 
 WriterState ParseState(std::string_view text)
 {
-    const auto header = nextLine(text);
+    const auto header = NextLine(text);
     if (!header || !header->starts_with(Magic))
         return {};
     std::istringstream headerWords {std::string(header->substr(Magic.size()))};
@@ -103,7 +87,7 @@ WriterState ParseState(std::string_view text)
         return {};
 
     WriterState state;
-    const auto logLine = nextLine(body);
+    const auto logLine = NextLine(body);
     if (!logLine || !logLine->starts_with("log "))
         return {};
     if (*logLine != "log none") {
@@ -115,7 +99,7 @@ WriterState ParseState(std::string_view text)
         state.log = log;
     }
 
-    const auto doneLine = nextLine(body);
+    const auto doneLine = NextLine(body);
     if (!doneLine || !doneLine->starts_with("done"))
         return {};
     std::istringstream ids {std::string(doneLine->substr(4))};
@@ -124,7 +108,7 @@ WriterState ParseState(std::string_view text)
 
     if (body.empty())
         return state;
-    const auto journalLine = nextLine(body);
+    const auto journalLine = NextLine(body);
     if (!journalLine || !journalLine->starts_with("journal "))
         return {};
     std::istringstream words {std::string(journalLine->substr(8))};
