@@ -110,6 +110,7 @@ private Q_SLOTS:
     void failedSaveLeavesTheRecordShown_data();
     void failedSaveLeavesTheRecordShown();
     void unsavedRecordGoesInWithTheOtherProgramsWin();
+    void editBeforeAKeptRecordSavesItOnce();
     void deletedFileIsCreatedAnew();
     void twoProgramsKeepEveryRecord_data();
     void twoProgramsKeepEveryRecord();
@@ -434,6 +435,32 @@ void TestAddRecord::unsavedRecordGoesInWithTheOtherProgramsWin()
     QCOMPARE(vorlek.dialogs.messages.size(), 1);
     QVERIFY(vorlek.dialogs.messages.first().contains(u"добавлены"_s));
     QVERIFY(!QFile::exists(UnsavedRecords::Path()));
+}
+
+void TestAddRecord::editBeforeAKeptRecordSavesItOnce()
+{
+    // Guards against a window that loses track of where its log and its waiting record stand once the
+    // player types before them: the next save would write the waiting record twice, or a part of it.
+    const TempAppFolder folder(Bytes(u"\r\n Имя: a\r\n"_s));
+    StandInProgram tessmir(EditableRecords);
+    QVERIFY(tessmir.holder.obtain());
+    const QString writer = folder.path() + u"/rek-writer"_s;
+    QVERIFY(QFile::rename(writer, writer + u".aside"_s));
+    tessmir.dialogs.answers = QStringList {u"t"_s};
+    QVERIFY(!tessmir.win(u"1"_s, 2));
+    QVERIFY(QFile::rename(writer + u".aside"_s, writer));
+
+    // The player clicks in the box (until then its keys go on to the game) and types at its start.
+    TextView *box = tessmir.holder.existing()->Text1();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    box->setCaretPosition(0);
+    QTest::keyClicks(box, u"Edit"_s);
+    tessmir.dialogs.answers = QStringList {u"u"_s};
+    QVERIFY(tessmir.win(u"3"_s, 4));
+    const QString expected = u"Edit\r\n Имя: a\r\n"_s + RecordLine(u"t"_s, u"1"_s, SquareLabel, 2)
+        + RecordLine(u"u"_s, u"3"_s, SquareLabel, 4);
+    QCOMPARE(Cp1251::Decode(folder.logBytes()), expected + u"\r\n"_s);
+    QCOMPARE(box->text(), expected);
 }
 
 void TestAddRecord::deletedFileIsCreatedAnew()
