@@ -31,7 +31,10 @@ RecordsWindow::RecordsWindow(const RecordsWindowSettings &settings) : QWidget(nu
     m_text1->viewport()->installEventFilter(this);
     if (!settings.editable)
         m_text1->setReadOnly(true);
-    connect(m_text1, &TextView::contentsChanged, this, &RecordsWindow::follow);
+    connect(
+        m_text1, &TextView::contentsChanged, this, [this](qsizetype position, qsizetype removed, qsizetype inserted) {
+            m_log.follow(position, removed, inserted);
+        });
 }
 
 template<typename Change>
@@ -43,37 +46,11 @@ void RecordsWindow::change(Change &&apply)
     m_text1->setModified(modified);
 }
 
-QByteArray RecordsWindow::bytes(qsizetype from, qsizetype to) const
-{
-    return m_text1->bytes(from, to);
-}
-
-void RecordsWindow::follow(qsizetype position, qsizetype removed, qsizetype inserted)
-{
-    const auto shifted = [&](qsizetype &at) {
-        if (position >= at)
-            return;
-        // A change across the position: what was put in there counts as before it.
-        at = position + removed <= at ? at + inserted - removed : position + inserted;
-    };
-    shifted(m_knownEnd);
-    shifted(m_recordsStart);
-}
-
-void RecordsWindow::knowTextAsSaved(LastLineEnd lastLineEnd)
-{
-    m_lastLineEnd = lastLineEnd;
-    // Records appended at the end go after both positions.
-    m_knownEnd = m_text1->byteCount();
-    m_recordsStart = m_knownEnd;
-    m_text1->setModified(false);
-}
-
 void RecordsWindow::load(LoadedRecords loaded)
 {
     change([&] { m_text1->setBytes(loaded.bytes); });
-    m_known = std::move(loaded.known);
-    knowTextAsSaved(LastLineEnd::Shown);
+    m_log.loaded(std::move(loaded.known), m_text1->byteCount());
+    m_text1->setModified(false);
 }
 
 void RecordsWindow::appendRecord(const QString &line)
@@ -118,27 +95,13 @@ void RecordsWindow::showEnd()
 
 SavedRecords RecordsWindow::save(const LockWait &wait)
 {
-    const qsizetype knownEnd = m_knownEnd;
-    const qsizetype recordsStart = m_recordsStart;
-    const qsizetype end = m_text1->byteCount();
-    WindowText text;
-    text.edited = m_text1->isModified() ? Edited::Yes : Edited::No;
-    text.lastLineEnd = m_lastLineEnd;
-    text.records = bytes(recordsStart, end);
-    text.shownUnsaved = bytes(knownEnd, recordsStart);
-    text.before = [this, knownEnd] {
-        return bytes(0, knownEnd);
-    };
-
     m_saving = true;
-    SavedRecords saved = SaveRecords(m_known, text, wait);
+    SavedRecords saved = m_log.save(
+        m_text1->byteCount(), m_text1->isModified() ? Edited::Yes : Edited::No,
+        [this](qsizetype from, qsizetype to) { return m_text1->bytes(from, to); }, wait);
     m_saving = false;
-    if (saved.error) {
-        // Kept in the unsaved file: the next save takes them from there.
-        if (saved.unsaved == UnsavedFate::Kept)
-            m_recordsStart = end;
+    if (saved.error)
         return saved;
-    }
     if (const auto *log = std::get_if<LogText>(&saved.shown)) {
         // The caret stays at the start of the record, which ends the log as it ends the box.
         const qsizetype fromEnd = m_text1->byteCount() - m_text1->caretPosition();
@@ -146,7 +109,8 @@ SavedRecords RecordsWindow::save(const LockWait &wait)
         m_text1->setCaretPosition(std::max<qsizetype>(0, m_text1->byteCount() - fromEnd));
         showEnd();
     }
-    knowTextAsSaved(LastLineEnd::LeftOut);
+    m_log.savedAs(m_text1->byteCount());
+    m_text1->setModified(false);
     return saved;
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/lockwait.h"
-#include "records/knownlog.h"
 #include "records/recordsfile.h"
 #include "records/recordswindowsettings.h"
+#include "records/windowlog.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -69,25 +69,13 @@ private:
     // it was, and the player's undo history starts after it.
     template<typename Change>
     void change(Change &&apply);
-    // The box's content from one position to another, as the log holds it.
-    QByteArray bytes(qsizetype from, qsizetype to) const;
-    // The text as the log now holds it: the player's edits, if any, are part of it.
-    void knowTextAsSaved(LastLineEnd lastLineEnd);
-    // Moves the two positions below with a change of the box's bytes, as the player's edits before them
-    // shift them; bytes put in at a position go after it.
-    void follow(qsizetype position, qsizetype removed, qsizetype inserted);
 
     TextView *m_text1;
     bool m_closed = false;
     bool m_saving = false;
     // The game's window, while the keys are meant for it.
     QPointer<QWidget> m_keysToGame;
-    KnownLog m_known;
-    LastLineEnd m_lastLineEnd = LastLineEnd::Shown;
-    // Where in the box the known text ends, and where the records that no save kept begin: after those
-    // that the unsaved file keeps.
-    qsizetype m_knownEnd = 0;
-    qsizetype m_recordsStart = 0;
+    WindowLog m_log;
     // Where the caret goes at the next showEnd(): the start of the record just appended.
     std::optional<qsizetype> m_recordCaret;
 };

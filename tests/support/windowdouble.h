@@ -3,15 +3,16 @@
 #pragma once
 
 #include "records/recordsfile.h"
+#include "records/windowlog.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-// A records window as a save sees it, without its widgets: its text (in the log's bytes), where the known
-// log ends in it and where the records that no save kept begin, as RecordsWindow keeps them. For the
-// tests and drivers that save many times, in many processes, with no window system.
+// A records window as a save sees it, without its widgets: its text (in the log's bytes) and what it keeps
+// beside it to save it, as RecordsWindow does. For the tests and drivers that save many times, in many
+// processes, with no window system.
 class WindowDouble
 {
 public:
@@ -19,18 +20,15 @@ public:
     std::optional<FileError> load();
     // A record at the end, as AddRecord puts it there.
     void append(const QString &record);
-    // The player's edit: the text before the records that no save kept, set anew.
+    // The player's edit: the whole text set anew, as by selecting it all and typing.
     void edit(const QByteArray &text);
     SavedRecords save(const LockWait &wait = {});
 
     const QByteArray &text() const { return m_text; }
 
 private:
-    KnownLog m_known;
     QByteArray m_text;
-    qsizetype m_knownEnd = 0;
-    qsizetype m_recordsStart = 0;
-    LastLineEnd m_lastLineEnd = LastLineEnd::Shown;
+    WindowLog m_log;
     Edited m_edited = Edited::No;
 };
 
