@@ -211,9 +211,12 @@ SavedRecords SaveRecords(KnownLog &known, const WindowText &text, const LockWait
     const QByteArray unsaved = UnsavedRecords::Take();
     const QByteArray records = unsaved + text.records;
     // The window's whole text as the log would hold it, with the waiting records in place of the ones
-    // that it shows as waiting (another game may have saved those meanwhile).
-    const auto whole = [&] {
-        return LogAfter {text.before(), records + LineEnd.toByteArray()};
+    // that it shows as waiting (another game may have saved those meanwhile); asked of the window once.
+    std::optional<LogAfter> wholeText;
+    const auto whole = [&]() -> const LogAfter & {
+        if (!wholeText)
+            wholeText = LogAfter {text.before(), records + LineEnd.toByteArray()};
+        return *wholeText;
     };
     // Whether the window's text is the log's once the request is carried out.
     bool windowShowsIt = unsaved == text.shownUnsaved;
