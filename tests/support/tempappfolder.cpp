@@ -48,8 +48,9 @@ TempAppFolder::TempAppFolder(const QByteArray &content, Log log) : m_home(qgeten
     qputenv("HOME", QFile::encodeName(m_dir.path() + u"/home"_s));
     clearDataFolder();
     OverrideAppFolder(m_dir.path());
-    if (!PutLogWriter(m_dir.path()))
-        qFatal("cannot put the log's writer into %s", qPrintable(m_dir.path()));
+    // A test run as another account may not reach the built writer: it then has none, and says so
+    // where it saves.
+    PutLogWriter(m_dir.path());
     if (log != Log::NoFolder)
         QDir(m_dir.path()).mkdir(u"rek"_s);
     if (log == Log::Present)
